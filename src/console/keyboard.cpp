@@ -1,0 +1,96 @@
+#include "console/keyboard.h"
+
+#include "errors/program_end.h"
+#include "errors/raise_error.h"
+
+namespace console {
+
+void Keyboard::Push(Key key) {
+  ++key_downs_;
+  queue_.push_back(key);
+}
+
+bool Keyboard::PumpOnce(int timeout_ms) {
+  if (ended_ || input_ == nullptr) {
+    ended_ = true;
+    return false;
+  }
+  if (!input_->Pump(*this, timeout_ms)) ended_ = true;
+  return !ended_;
+}
+
+void Keyboard::Drain() {
+  // Input already waiting counts as typed before the call.
+  std::uint64_t before;
+  do {
+    before = key_downs_;
+    if (!PumpOnce(0)) return;
+  } while (key_downs_ != before);
+}
+
+void Keyboard::WaitKey() {
+  if (!live_) {
+    if (queue_.empty() && !PumpOnce(-1)) errors::EndProgram();
+    return;
+  }
+  Drain();
+  const std::uint64_t notice = key_downs_;
+  while (key_downs_ == notice) {
+    if (!PumpOnce(-1)) errors::EndProgram();
+  }
+}
+
+KeyText Keyboard::ReadKey() {
+  if (queue_.empty()) {
+    if (live_) {
+      Drain();
+    } else {
+      PumpOnce(0);
+    }
+  }
+  while (!queue_.empty()) {
+    const Key key = queue_.front();
+    queue_.pop_front();
+    if (key.character == 0 && key.scan == 0) continue;  // Ctrl+Break yields no text
+    if (key.character != 0) return KeyText(1, static_cast<char>(key.character));
+    return KeyText{'\0', static_cast<char>(key.scan)};
+  }
+  if (ended_) errors::EndProgram();
+  return {};
+}
+
+Key Keyboard::TakeKey() {
+  while (queue_.empty()) {
+    if (!PumpOnce(-1)) errors::RaiseError(errors::kInputPastEndOfFile);
+  }
+  const Key key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+bool Keyboard::KeyWaiting() {
+  if (queue_.empty()) PumpOnce(0);
+  return !queue_.empty();
+}
+
+void Keyboard::DiscardKeys() {
+  if (live_) Drain();
+  queue_.clear();
+}
+
+KeyText UpperCase(std::string_view text) {
+  KeyText upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+KeyText CharText(int code) {
+  if (code < 0 || code > 255) errors::RaiseError(errors::kIllegalFunctionCall);
+  return KeyText(1, static_cast<char>(code));
+}
+
+bool TextEquals(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace console

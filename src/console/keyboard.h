@@ -1,0 +1,79 @@
+#ifndef ASTAVOLTRIX_CONSOLE_KEYBOARD_H_
+#define ASTAVOLTRIX_CONSOLE_KEYBOARD_H_
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "console/basic_types.h"
+
+namespace console {
+
+// One key as the PC keyboard names it: a character code, and a scan code.
+// A key without a character has character 0; Ctrl+Break is {0, 0}.
+struct Key {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+class Keyboard;
+
+// Where keys come from: the terminal, redirected input, or a test script.
+class KeyInput {
+ public:
+  virtual ~KeyInput() = default;
+  // Waits up to timeout_ms (negative: without limit) for input and hands what
+  // arrives to the keyboard (Push, NoteKeyDown). Returns false once the input
+  // has ended for good.
+  virtual bool Pump(Keyboard& keyboard, int timeout_ms) = 0;
+};
+
+// The key queue and the key-down notice.
+class Keyboard {
+ public:
+  // live: a terminal, where keys typed before a wait do not end it. Redirected
+  // input is read one byte per key as the program asks for it.
+  void set_input(KeyInput* input, bool live) {
+    input_ = input;
+    live_ = live;
+  }
+
+  // From the input: a key-down that yields a key, and one that yields none
+  // (Shift alone, Print Screen).
+  void Push(Key key);
+  void NoteKeyDown() { ++key_downs_; }
+
+  // Waits for a key-down after the call; the key stays in the queue. At the
+  // end of redirected input the program ends normally.
+  void WaitKey();
+  // The oldest key as a KeyText, or empty; never waits. Ctrl+Break is skipped.
+  KeyText ReadKey();
+  // Waits for a key and removes it. At the end of the input: error 62.
+  Key TakeKey();
+  bool KeyWaiting();
+  void DiscardKeys();
+
+  bool input_ended() const { return ended_; }
+
+ private:
+  // Takes whatever input is there already, without waiting.
+  void Drain();
+  bool PumpOnce(int timeout_ms);
+
+  std::deque<Key> queue_;
+  std::uint64_t key_downs_ = 0;
+  KeyInput* input_ = nullptr;
+  bool live_ = false;
+  bool ended_ = false;
+};
+
+// The text helpers with which the calculator tests a key.
+KeyText UpperCase(std::string_view text);
+// The one-byte text of a code 0 to 255; any other code raises error 5.
+KeyText CharText(int code);
+bool TextEquals(std::string_view a, std::string_view b);
+
+}  // namespace console
+
+#endif  // ASTAVOLTRIX_CONSOLE_KEYBOARD_H_

@@ -1,0 +1,19 @@
+#ifndef ASTAVOLTRIX_ERRORS_REAL_TO_INTEGER_H_
+#define ASTAVOLTRIX_ERRORS_REAL_TO_INTEGER_H_
+
+#include <cstdint>
+
+#include "console/basic_types.h"
+
+namespace errors {
+
+// The nearest whole number, ties to even; outside -32768..32767 (or not a
+// number): error 6. RealToInteger(2.5) == 2, RealToInteger(32767.5) raises.
+console::Integer RealToInteger(long double q);
+
+// The same rule for a 32-bit whole number: error 6 from 2147483647.5 on.
+std::int32_t RealToLong(long double q);
+
+}  // namespace errors
+
+#endif  // ASTAVOLTRIX_ERRORS_REAL_TO_INTEGER_H_

@@ -1,0 +1,34 @@
+#include "errors/statement.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace errors {
+namespace {
+
+Statement current;
+
+// A stable number for a source file: FNV-1a of its base name, folded to 16 bits.
+std::uint16_t ModuleNumber(std::string_view path) {
+  const auto slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;
+  for (char c : path) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return static_cast<std::uint16_t>(hash ^ (hash >> 16));
+}
+
+}  // namespace
+
+void NoteStatement(const std::source_location& where) {
+  current = Statement{ModuleNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+}
+
+Statement CurrentStatement() { return current; }
+
+std::string StatementText(Statement statement) {
+  char text[10];
+  std::snprintf(text, sizeof text, "%04X:%04X", statement.module, statement.line);
+  return text;
+}
+
+}  // namespace errors
