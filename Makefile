@@ -3,8 +3,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean bench fuzz exhaustive
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,9 +20,28 @@ run:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Figures, not pass or fail.
+bench: deps
+	@tools/ensure-packages libbenchmark-dev libncurses-dev
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	tools/run-benchmarks $(BUILD)-bench
+
+# Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
+fuzz: deps
+	@tools/ensure-packages clang libclang-rt-dev
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# Every float bit pattern through the number forms; takes minutes.
+exhaustive: build
+	$(BUILD)/tests/exhaustive/real_format_exhaustive
+
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
 	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
