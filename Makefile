@@ -41,7 +41,7 @@ exhaustive: build
 
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
-	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev
+	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
