@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 
@@ -20,7 +21,7 @@ class FakeBackend : public console::ConsoleBackend {
     for (unsigned char c : text) script_.push_back(console::Key{c, 0});
   }
 
-  void Open(console::Screen&) override {}
+  void Open(console::Screen& screen) override { screen_ = &screen; }
   void Flush(const console::Screen&) override {}
   void WriteRaw(const console::Screen&, std::string_view text) override { raw += text; }
   void WriteRawLineEnd(const console::Screen&) override { raw += "\r\n"; }
@@ -30,6 +31,11 @@ class FakeBackend : public console::ConsoleBackend {
   // One scripted key per call, as a terminal delivers a key typed after the
   // wait began; false once the script is used up.
   bool Pump(console::Keyboard& keyboard, int) override {
+    if (screen_ != nullptr) {
+      std::vector<std::string> rows;
+      for (int row = 1; row <= console::kScreenRows; ++row) rows.push_back(screen_->RowText(row));
+      screens.push_back(rows);
+    }
     if (script_.empty()) return false;
     keyboard.Push(script_.front());
     script_.pop_front();
@@ -37,12 +43,15 @@ class FakeBackend : public console::ConsoleBackend {
   }
   void OnBell() override { ++bells; }
 
+  // The screen as each wait for a key found it.
+  std::vector<std::vector<std::string>> screens;
   std::string raw;
   int bells = 0;
   int releases = 0;
 
  private:
   bool interactive_;
+  console::Screen* screen_ = nullptr;
   std::deque<console::Key> script_;
 };
 
