@@ -84,16 +84,8 @@ TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
 }
 
 TEST_F(CalculatorTest, ResultLineColoursAreWhiteYellowWhite) {
-  Run("1\r1\r1\r\x1b");
-  // Re-run to the choice prompt and look at the live screen there.
-  backend_.screens.clear();
-  errors::ResetVariables();
-  backend_.TypeText("1\r1\r1\r");
-  try {
-    CalculatorMain();
-  } catch (const errors::ProgramEnd&) {
-  }
-  // The script ran out at the choice prompt: the program ended there.
+  // The script runs out at the choice prompt, which ends the program there.
+  EXPECT_EQ(Run("1\r1\r1\r"), errors::kExitNormal);
   const console::Screen& screen = console::TheScreen();
   EXPECT_EQ(screen.At(22, 1).attribute, 15);   // "Output ..."
   EXPECT_EQ(screen.At(22, 26).attribute, 14);  // the sign blank of " 480 "
@@ -170,8 +162,10 @@ TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) 
   EXPECT_EQ(backend_.bells, 2);
   bool message_below_prompt = false;
   for (const auto& screen : backend_.screens) {
-    if (Trimmed(screen[23]) == "Printer not ON or not connected" &&
-        Trimmed(screen[22]).rfind("'P' or", 0) == 0) {
+    // The message did not fit behind the prompt, so it began a row below,
+    // and its own line end scrolled both up by one.
+    if (Trimmed(screen[22]) == "Printer not ON or not connected" &&
+        Trimmed(screen[21]).rfind("'P' or", 0) == 0) {
       message_below_prompt = true;
     }
   }
