@@ -33,6 +33,8 @@ class PrinterChannel {
  private:
   void SendCharacter(std::uint8_t c, bool line_feed_of_line_end = false);
   void SendLineEnd();
+  void WriteOrFail(std::uint8_t byte);
+  [[noreturn]] void Fail(errors::ErrorCode error);
 
   PrinterDevice* device_;
   bool open_ = false;
