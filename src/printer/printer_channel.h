@@ -15,6 +15,8 @@ namespace printer {
 class PrinterChannel {
  public:
   explicit PrinterChannel(PrinterDevice& device) : device_(&device) {}
+  // Width 255 is a line without limit: no fit rule, no automatic break.
+  PrinterChannel(PrinterDevice& device, std::uint8_t width) : device_(&device), width_(width) {}
 
   void UsePrinter() { routing_ = true; }
   bool routing() const { return routing_; }
