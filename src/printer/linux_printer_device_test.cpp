@@ -22,11 +22,11 @@ TEST(LinuxPrinterDeviceTest, WriteErrorsBecomeTheirRunTimeErrors) {
   const Case cases[] = {
       {ENOSPC, true, std::nullopt, errors::kOutOfPaper},
       {EIO, true, kReady | LP_POUTPA, errors::kOutOfPaper},
-      {EIO, true, LP_POUTPA, errors::kOutOfPaper},  // paper first, whatever else is low
+      {EIO, true, LP_POUTPA, errors::kOutOfPaper},      // paper first, whatever else is low
       {EIO, true, LP_PERRORP, errors::kDeviceTimeout},  // off-line
       {EIO, true, 0, errors::kDeviceTimeout},           // off-line with the fault line low
       {EIO, true, LP_PSELECD, errors::kDeviceFault},
-      {EIO, true, kReady, errors::kDeviceIoError},  // a fault the lines do not show
+      {EIO, true, kReady, errors::kDeviceIoError},            // a fault the lines do not show
       {EIO, true, std::nullopt, errors::kDeviceUnavailable},  // the query failed too
       {ENODEV, true, kReady, errors::kDeviceUnavailable},
       {ENXIO, true, std::nullopt, errors::kDeviceUnavailable},
@@ -37,8 +37,8 @@ TEST(LinuxPrinterDeviceTest, WriteErrorsBecomeTheirRunTimeErrors) {
       {EBADF, false, std::nullopt, errors::kDeviceUnavailable},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "errno " << c.error << ", status "
-                                    << (c.status ? *c.status : -1));
+    SCOPED_TRACE(testing::Message()
+                 << "errno " << c.error << ", status " << (c.status ? *c.status : -1));
     EXPECT_EQ(ErrorForWriteError(c.error, c.has_status, c.status), c.expected);
   }
 }

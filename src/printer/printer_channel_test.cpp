@@ -177,8 +177,8 @@ TEST_F(PrinterChannelTest, SeventyNineCharactersWithLineEndGiveOneLine) {
 TEST_F(PrinterChannelTest, LongItemBreaksAfterEveryEightiethCharacter) {
   channel_.UsePrinter();
   channel_.PrintItem(Repeat('x', 200), false);
-  EXPECT_EQ(printer_.received, Repeat('x', 80) + "\r\n" + Repeat('x', 80) + "\r\n" +
-                                   Repeat('x', 40));
+  EXPECT_EQ(printer_.received,
+            Repeat('x', 80) + "\r\n" + Repeat('x', 80) + "\r\n" + Repeat('x', 40));
   EXPECT_EQ(channel_.column(), 40);
 }
 
@@ -189,13 +189,13 @@ TEST_F(PrinterChannelTest, ControlCharactersInsideText) {
     int column;
   };
   const Case cases[] = {
-      {"ab\rcd", "ab\r\ncd", 2},        // a carriage return brings its line feed
-      {"ab\ncd", "ab\ncd", 4},          // a line feed goes alone, the column stays
-      {"ab\r\ncd", "ab\r\n\ncd", 2},    // only a line end's line feed is merged
-      {"abc\b", "abc\b", 2},            // backspace takes one away
-      {"\b\ba", "\b\ba", 1},            // but not below 0
-      {"a\a\tb", "a\a\tb", 2},          // other controls leave the column
-      {"\xff\x80", "\xff\x80", 2},      // bytes above 127 are printable
+      {"ab\rcd", "ab\r\ncd", 2},      // a carriage return brings its line feed
+      {"ab\ncd", "ab\ncd", 4},        // a line feed goes alone, the column stays
+      {"ab\r\ncd", "ab\r\n\ncd", 2},  // only a line end's line feed is merged
+      {"abc\b", "abc\b", 2},          // backspace takes one away
+      {"\b\ba", "\b\ba", 1},          // but not below 0
+      {"a\a\tb", "a\a\tb", 2},        // other controls leave the column
+      {"\xff\x80", "\xff\x80", 2},    // bytes above 127 are printable
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "text " << testing::PrintToString(std::string(c.text)));
