@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
   for (int set = 0; set < 2; ++set) {
     const std::string suffix = std::string("/") + kSets[set];
     benchmark::RegisterBenchmark(("FormatReal" + suffix).c_str(), BM_FormatReal, values[set]);
-    benchmark::RegisterBenchmark(("FormatRealTo" + suffix).c_str(), BM_FormatRealTo,
-                                 values[set]);
+    benchmark::RegisterBenchmark(("FormatRealTo" + suffix).c_str(), BM_FormatRealTo, values[set]);
     benchmark::RegisterBenchmark(("snprintf" + suffix).c_str(), BM_Snprintf, values[set]);
   }
   benchmark::Initialize(&argc, argv);

@@ -1,13 +1,13 @@
 #include "console/real_format.h"
 
+#include <gtest/gtest.h>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "reference/real_format_reference.h"
 

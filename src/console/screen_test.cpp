@@ -1,12 +1,12 @@
 #include "console/screen.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
@@ -156,20 +156,55 @@ TEST(ScreenTest, LineEndsAndWrapsBelowTheWindowScrollRows1To24Only) {
     std::string row25;
     Position end;
   } const kCases[] = {
-      {"line end on row 24", [](Screen& s) { s.Locate(24, 7), s.PrintText("", true); }, "",
-       "row 25", {24, 1}},
-      {"line feed on row 24", [](Screen& s) { s.Locate(24, 7), s.PrintText("\n", false); }, "",
-       "row 25", {24, 1}},
-      {"wrap on row 24", [](Screen& s) { s.MoveTo(24, 81), s.WriteCharacter('x'); }, "x",
-       "row 25", {24, 2}},
-      {"line end on row 25", [](Screen& s) { s.Locate(25, 80), s.PrintText("", true); }, "",
-       "row 25", {24, 1}},
-      {"carriage return on row 25", [](Screen& s) { s.Locate(25, 7), s.PrintText("\r", false); },
-       "", "row 25", {24, 1}},
+      {"line end on row 24",
+       [](Screen& s) {
+         s.Locate(24, 7);
+         s.PrintText("", true);
+       },
+       "",
+       "row 25",
+       {24, 1}},
+      {"line feed on row 24",
+       [](Screen& s) {
+         s.Locate(24, 7);
+         s.PrintText("\n", false);
+       },
+       "",
+       "row 25",
+       {24, 1}},
+      {"wrap on row 24",
+       [](Screen& s) {
+         s.MoveTo(24, 81);
+         s.WriteCharacter('x');
+       },
+       "x",
+       "row 25",
+       {24, 2}},
+      {"line end on row 25",
+       [](Screen& s) {
+         s.Locate(25, 80);
+         s.PrintText("", true);
+       },
+       "",
+       "row 25",
+       {24, 1}},
+      {"carriage return on row 25",
+       [](Screen& s) {
+         s.Locate(25, 7);
+         s.PrintText("\r", false);
+       },
+       "",
+       "row 25",
+       {24, 1}},
       // The part of the text on row 25 stays there: that row never moves.
       {"wrap on row 25",
-       [](Screen& s) { s.Locate(25, 1), s.PrintText(std::string(80, '=') + "ab", false); }, "ab",
-       std::string(80, '='), {24, 3}},
+       [](Screen& s) {
+         s.Locate(25, 1);
+         s.PrintText(std::string(80, '=') + "ab", false);
+       },
+       "ab",
+       std::string(80, '='),
+       {24, 3}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -220,8 +255,8 @@ TEST(ScreenTest, ControlCodesMoveTheOutputPositionAndWriteNothing) {
       {{25, 5}, '\x1F', {25, 5}},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::Message() << "code " << int{static_cast<unsigned char>(c.code)}
-                                    << " at " << c.start.row << "," << c.start.column);
+    SCOPED_TRACE(testing::Message() << "code " << int{static_cast<unsigned char>(c.code)} << " at "
+                                    << c.start.row << "," << c.start.column);
     Screen screen;
     BellCounter bells;
     screen.set_observer(&bells);
@@ -242,7 +277,10 @@ TEST(ScreenTest, TabWritesAtLeastOneBlankUpToTheNextStop) {
     Position start;
     Position end;
   } const kCases[] = {
-      {{3, 1}, {3, 9}}, {{3, 8}, {3, 9}}, {{3, 9}, {3, 17}}, {{3, 73}, {3, 81}},
+      {{3, 1}, {3, 9}},
+      {{3, 8}, {3, 9}},
+      {{3, 9}, {3, 17}},
+      {{3, 73}, {3, 81}},
       {{3, 80}, {3, 81}},
       // From column 81 the first blank wraps to the next row.
       {{3, 81}, {4, 9}},
@@ -263,8 +301,7 @@ TEST(ScreenTest, TabWritesAtLeastOneBlankUpToTheNextStop) {
     const int first_column = c.start.column == 81 ? 1 : c.start.column;
     for (int column = 1; column <= kScreenColumns; ++column) {
       const bool blank = column >= first_column && column < c.end.column;
-      EXPECT_EQ(screen.At(first_row, column),
-                blank ? (Cell{' ', 0x1E}) : (Cell{'.', 7}))
+      EXPECT_EQ(screen.At(first_row, column), blank ? (Cell{' ', 0x1E}) : (Cell{'.', 7}))
           << "column " << column;
     }
   }
