@@ -1,0 +1,43 @@
+#ifndef ASTAVOLTRIX_TESTS_E2E_SUPPORT_KEYS_H_
+#define ASTAVOLTRIX_TESTS_E2E_SUPPORT_KEYS_H_
+
+#include <string>
+#include <string_view>
+
+// Keys as xterm sends them in its normal (not application) cursor mode.
+namespace e2e::keys {
+
+inline constexpr std::string_view kEnter = "\r";
+inline constexpr std::string_view kTab = "\t";
+inline constexpr std::string_view kBackspace = "\x7f";
+inline constexpr std::string_view kEsc = "\x1b";
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kRight = "\x1b[C";
+inline constexpr std::string_view kLeft = "\x1b[D";
+inline constexpr std::string_view kHome = "\x1b[H";
+inline constexpr std::string_view kEnd = "\x1b[F";
+inline constexpr std::string_view kInsert = "\x1b[2~";
+inline constexpr std::string_view kDelete = "\x1b[3~";
+inline constexpr std::string_view kPageUp = "\x1b[5~";
+inline constexpr std::string_view kPageDown = "\x1b[6~";
+inline constexpr std::string_view kShiftTab = "\x1b[Z";
+inline constexpr std::string_view kCtrlLeft = "\x1b[1;5D";
+inline constexpr std::string_view kCtrlRight = "\x1b[1;5C";
+inline constexpr std::string_view kCtrlHome = "\x1b[1;5H";
+inline constexpr std::string_view kCtrlEnd = "\x1b[1;5F";
+
+// F1 to F12: Function(1) == "\x1bOP", Function(5) == "\x1b[15~".
+std::string Function(int number);
+// Ctrl with a letter or one of @[\]^_: Ctrl('c') == "\x03".
+std::string Ctrl(char key);
+// Alt sends Esc before the key: Alt('x') == "\x1bx".
+std::string Alt(char key);
+// A key in the kitty protocol's CSI form: Kitty(27) == "\x1b[27u" (Esc),
+// Kitty(99, 5) == "\x1b[99;5u" (Ctrl+C); modifiers are 1 + shift 1, alt 2,
+// ctrl 4.
+std::string Kitty(int code, int modifiers = 1);
+
+}  // namespace e2e::keys
+
+#endif  // ASTAVOLTRIX_TESTS_E2E_SUPPORT_KEYS_H_
