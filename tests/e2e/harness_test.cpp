@@ -100,6 +100,50 @@ TEST(PtyTerminalTest, AnswersCursorPositionQuery) {
   EXPECT_NE(term.output().find("033   [   7   ;   3   R"), std::string::npos) << term.output();
 }
 
+// What a program may ask the terminal at start, and the first bytes of the
+// answer a shell reads back (od -c).
+TEST(PtyTerminalTest, AnswersTerminalQueries) {
+  struct Case {
+    const char* query;  // printf format
+    int length;
+    const char* answer;
+  };
+  const Case kCases[] = {
+      {"\\033[c", 7, "033   [   ?   1   ;   2   c"},          // primary DA
+      {"\\033[4 q\\033P$q q\\033\\\\", 5, "033   P   1   $   r"},  // DECRQSS: shape
+      {"\\033[?25$p", 5, "033   [   ?   2   5"},                // DECRQM: cursor shown
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.query);
+    PtyTerminal term;
+    ASSERT_TRUE(term.Start(Shell(
+        std::string("stty raw -echo; printf '") + c.query + "'; a=$(dd bs=1 count=" +
+        std::to_string(c.length) + " 2>/dev/null); stty sane; printf '%s' \"$a\" | od -An -c")));
+    ASSERT_TRUE(term.WaitForExit());
+    EXPECT_NE(term.Row(1).find(c.answer), std::string::npos) << term.ScreenDump();
+  }
+}
+
+TEST(PtyTerminalTest, SendsKeysAsTheyAre) {
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start(Shell(
+      "stty raw -echo; echo go; a=$(dd bs=1 count=8 2>/dev/null); stty sane;"
+      " printf '%s' \"$a\" | od -An -c")));
+  ASSERT_TRUE(term.WaitForText("go"));
+  ASSERT_TRUE(term.InRawMode());
+  term.Send(keys::kUp + keys::Ctrl('c') + keys::Function(1) + keys::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_NE(term.Row(2).find("033   [   A 003 033   O   P  \\r"), std::string::npos)
+      << term.ScreenDump();
+}
+
+TEST(PtyTerminalTest, WaitForQuietEndsWhenOutputPauses) {
+  PtyTerminal term;
+  ASSERT_TRUE(term.Start(Shell("printf a; sleep 0.05; printf b; sleep 5")));
+  ASSERT_TRUE(term.WaitForQuiet(std::chrono::milliseconds(300)));
+  EXPECT_EQ(term.output(), "ab");
+}
+
 TEST(PtyTerminalTest, ResizeDeliversSigwinch) {
   PtyTerminal term;
   ASSERT_TRUE(term.Start(Shell(

@@ -5,27 +5,28 @@
 #include <string_view>
 
 // Keys as xterm sends them in its normal (not application) cursor mode.
+// Character arrays, so that keys::kUp + keys::Ctrl('c') is a std::string.
 namespace e2e::keys {
 
-inline constexpr std::string_view kEnter = "\r";
-inline constexpr std::string_view kTab = "\t";
-inline constexpr std::string_view kBackspace = "\x7f";
-inline constexpr std::string_view kEsc = "\x1b";
-inline constexpr std::string_view kUp = "\x1b[A";
-inline constexpr std::string_view kDown = "\x1b[B";
-inline constexpr std::string_view kRight = "\x1b[C";
-inline constexpr std::string_view kLeft = "\x1b[D";
-inline constexpr std::string_view kHome = "\x1b[H";
-inline constexpr std::string_view kEnd = "\x1b[F";
-inline constexpr std::string_view kInsert = "\x1b[2~";
-inline constexpr std::string_view kDelete = "\x1b[3~";
-inline constexpr std::string_view kPageUp = "\x1b[5~";
-inline constexpr std::string_view kPageDown = "\x1b[6~";
-inline constexpr std::string_view kShiftTab = "\x1b[Z";
-inline constexpr std::string_view kCtrlLeft = "\x1b[1;5D";
-inline constexpr std::string_view kCtrlRight = "\x1b[1;5C";
-inline constexpr std::string_view kCtrlHome = "\x1b[1;5H";
-inline constexpr std::string_view kCtrlEnd = "\x1b[1;5F";
+inline constexpr char kEnter[] = "\r";
+inline constexpr char kTab[] = "\t";
+inline constexpr char kBackspace[] = "\x7f";
+inline constexpr char kEsc[] = "\x1b";
+inline constexpr char kUp[] = "\x1b[A";
+inline constexpr char kDown[] = "\x1b[B";
+inline constexpr char kRight[] = "\x1b[C";
+inline constexpr char kLeft[] = "\x1b[D";
+inline constexpr char kHome[] = "\x1b[H";
+inline constexpr char kEnd[] = "\x1b[F";
+inline constexpr char kInsert[] = "\x1b[2~";
+inline constexpr char kDelete[] = "\x1b[3~";
+inline constexpr char kPageUp[] = "\x1b[5~";
+inline constexpr char kPageDown[] = "\x1b[6~";
+inline constexpr char kShiftTab[] = "\x1b[Z";
+inline constexpr char kCtrlLeft[] = "\x1b[1;5D";
+inline constexpr char kCtrlRight[] = "\x1b[1;5C";
+inline constexpr char kCtrlHome[] = "\x1b[1;5H";
+inline constexpr char kCtrlEnd[] = "\x1b[1;5F";
 
 // F1 to F12: Function(1) == "\x1bOP", Function(5) == "\x1b[15~".
 std::string Function(int number);

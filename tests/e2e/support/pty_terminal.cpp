@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -69,6 +70,9 @@ void OnHangup(int) { hangup_seen = 1; }
   CloseAllExcept(report_fd, exec_error_fd);
   // An interactive shell ignores the terminal's signals meant for its jobs.
   for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU}) signal(sig, SIG_IGN);
+  // Processes the program leaves behind come to this shell, not to an init
+  // that may never reap them.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
   struct sigaction hangup = {};
   hangup.sa_handler = OnHangup;  // no SA_RESTART: waitpid returns EINTR
   sigaction(SIGHUP, &hangup, nullptr);
@@ -122,9 +126,22 @@ void OnHangup(int) { hangup_seen = 1; }
       WriteReport(report_fd, 'C', 0);
     } else {
       WriteReport(report_fd, 'X', status);
-      _exit(0);
+      break;
     }
   }
+  // What the kernel would do as this controlling process exits, done first
+  // so that what the program left in its group can be reaped here; within
+  // a second, after which the rest goes on without a parent.
+  kill(-program, SIGHUP);
+  kill(-program, SIGCONT);
+  struct sigaction alarm_action = {};
+  alarm_action.sa_handler = OnHangup;  // any handler: it only has to interrupt
+  sigaction(SIGALRM, &alarm_action, nullptr);
+  alarm(1);
+  int status;
+  while (waitpid(-1, &status, 0) > 0) {
+  }
+  _exit(0);
 }
 
 int Millis(Clock::duration duration) {
