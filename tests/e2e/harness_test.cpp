@@ -1,6 +1,5 @@
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "golden_screen.h"
 #include "keys.h"
@@ -39,9 +38,9 @@ TEST(PtyTerminalTest, ColoursAsVgaAndAsSent) {
   PtyTerminal term;
   // ANSI red and yellow, bright blue, blinking white on blue, 256-colour
   // index 130, true colour, then the defaults.
-  ASSERT_TRUE(term.Start(Shell(
-      "printf '\\033[31mR\\033[33mY\\033[94mB\\033[5;97;44mW\\033[0m"
-      "\\033[38;5;130mI\\033[38;2;170;85;0mT\\033[0mD'")));
+  ASSERT_TRUE(
+      term.Start(Shell("printf '\\033[31mR\\033[33mY\\033[94mB\\033[5;97;44mW\\033[0m"
+                       "\\033[38;5;130mI\\033[38;2;170;85;0mT\\033[0mD'")));
   ASSERT_TRUE(term.WaitForText("D"));
   Cell red = term.Cell(1, 1);
   EXPECT_EQ(red.fg.kind, Colour::Kind::kIndexed);
@@ -90,12 +89,26 @@ TEST(PtyTerminalTest, CountsBellsAndTracksCursor) {
   EXPECT_EQ(term.Cursor().shape, CursorShape::kBarLeft);
 }
 
+TEST(PtyTerminalTest, AlternateScreenHidesAndRestores) {
+  PtyTerminal term;
+  term.Inject("before");
+  ASSERT_TRUE(
+      term.Start(Shell("printf '\\033[?1049h\\033[Hother'; read x; printf '\\033[?1049l'")));
+  ASSERT_TRUE(term.WaitForText("other"));
+  EXPECT_TRUE(term.alt_screen());
+  EXPECT_EQ(term.RowTrimmed(1), "other");
+  term.Send(keys::kEnter);
+  ASSERT_TRUE(term.WaitForExit());
+  EXPECT_FALSE(term.alt_screen());
+  EXPECT_EQ(term.RowTrimmed(1), "before");
+}
+
 TEST(PtyTerminalTest, AnswersCursorPositionQuery) {
   PtyTerminal term;
   term.Inject("\x1b[7;3H");  // where an earlier program left the cursor
-  ASSERT_TRUE(term.Start(Shell(
-      "stty raw -echo; printf '\\033[6n'; answer=$(dd bs=1 count=6 2>/dev/null);"
-      " stty sane; printf '%s' \"$answer\" | od -An -c")));
+  ASSERT_TRUE(
+      term.Start(Shell("stty raw -echo; printf '\\033[6n'; answer=$(dd bs=1 count=6 2>/dev/null);"
+                       " stty sane; printf '%s' \"$answer\" | od -An -c")));
   ASSERT_TRUE(term.WaitForExit());
   EXPECT_NE(term.output().find("033   [   7   ;   3   R"), std::string::npos) << term.output();
 }
@@ -109,16 +122,16 @@ TEST(PtyTerminalTest, AnswersTerminalQueries) {
     const char* answer;
   };
   const Case kCases[] = {
-      {"\\033[c", 7, "033   [   ?   1   ;   2   c"},          // primary DA
+      {"\\033[c", 7, "033   [   ?   1   ;   2   c"},               // primary DA
       {"\\033[4 q\\033P$q q\\033\\\\", 5, "033   P   1   $   r"},  // DECRQSS: shape
-      {"\\033[?25$p", 5, "033   [   ?   2   5"},                // DECRQM: cursor shown
+      {"\\033[?25$p", 5, "033   [   ?   2   5"},                   // DECRQM: cursor shown
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.query);
     PtyTerminal term;
-    ASSERT_TRUE(term.Start(Shell(
-        std::string("stty raw -echo; printf '") + c.query + "'; a=$(dd bs=1 count=" +
-        std::to_string(c.length) + " 2>/dev/null); stty sane; printf '%s' \"$a\" | od -An -c")));
+    ASSERT_TRUE(term.Start(Shell(std::string("stty raw -echo; printf '") + c.query +
+                                 "'; a=$(dd bs=1 count=" + std::to_string(c.length) +
+                                 " 2>/dev/null); stty sane; printf '%s' \"$a\" | od -An -c")));
     ASSERT_TRUE(term.WaitForExit());
     EXPECT_NE(term.Row(1).find(c.answer), std::string::npos) << term.ScreenDump();
   }
@@ -126,9 +139,9 @@ TEST(PtyTerminalTest, AnswersTerminalQueries) {
 
 TEST(PtyTerminalTest, SendsKeysAsTheyAre) {
   PtyTerminal term;
-  ASSERT_TRUE(term.Start(Shell(
-      "stty raw -echo; echo go; a=$(dd bs=1 count=8 2>/dev/null); stty sane;"
-      " printf '%s' \"$a\" | od -An -c")));
+  ASSERT_TRUE(
+      term.Start(Shell("stty raw -echo; echo go; a=$(dd bs=1 count=8 2>/dev/null); stty sane;"
+                       " printf '%s' \"$a\" | od -An -c")));
   ASSERT_TRUE(term.WaitForText("go"));
   ASSERT_TRUE(term.InRawMode());
   term.Send(keys::kUp + keys::Ctrl('c') + keys::Function(1) + keys::kEnter);
@@ -146,8 +159,8 @@ TEST(PtyTerminalTest, WaitForQuietEndsWhenOutputPauses) {
 
 TEST(PtyTerminalTest, ResizeDeliversSigwinch) {
   PtyTerminal term;
-  ASSERT_TRUE(term.Start(Shell(
-      "trap 'echo W $(stty size)' WINCH; echo ready; while :; do sleep 0.05; done")));
+  ASSERT_TRUE(term.Start(
+      Shell("trap 'echo W $(stty size)' WINCH; echo ready; while :; do sleep 0.05; done")));
   ASSERT_TRUE(term.WaitForText("ready"));
   term.Resize(30, 100);
   EXPECT_EQ(term.rows(), 30);
@@ -261,8 +274,7 @@ TEST(PtyTerminalTest, WaitForFailsFastWhenTheProgramEnded) {
   ASSERT_TRUE(term.Start(Shell("echo bye")));
   auto result = term.WaitForText("never", std::chrono::seconds(30));
   EXPECT_FALSE(result);
-  EXPECT_NE(std::string(result.message()).find(" 1|bye"), std::string::npos)
-      << result.message();
+  EXPECT_NE(std::string(result.message()).find(" 1|bye"), std::string::npos) << result.message();
 }
 
 TEST(PtyTerminalTest, DestructorKillsARunawayProgram) {

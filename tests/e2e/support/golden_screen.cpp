@@ -33,8 +33,8 @@ void PrintTo(const ScreenSnapshot& snapshot, std::ostream* os) {
   for (std::size_t row = 0; row < snapshot.text.size(); ++row) {
     char number[24];
     std::snprintf(number, sizeof number, "%2zu|", row + 1);
-    *os << number << Trimmed(snapshot.text[row]) << "\n   " << snapshot.foreground[row]
-        << "\n   " << snapshot.background[row] << "\n";
+    *os << number << Trimmed(snapshot.text[row]) << "\n   " << snapshot.foreground[row] << "\n   "
+        << snapshot.background[row] << "\n";
   }
 }
 

@@ -3,9 +3,9 @@
 namespace e2e::keys {
 
 std::string Function(int number) {
-  static constexpr const char* kFunctionKeys[] = {
-      "\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",   "\x1b[15~", "\x1b[17~",
-      "\x1b[18~", "\x1b[19~", "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
+  static constexpr const char* kFunctionKeys[] = {"\x1bOP",   "\x1bOQ",   "\x1bOR",   "\x1bOS",
+                                                  "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+                                                  "\x1b[20~", "\x1b[21~", "\x1b[23~", "\x1b[24~"};
   if (number < 1 || number > 12) return "";
   return kFunctionKeys[number - 1];
 }

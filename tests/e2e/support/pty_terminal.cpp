@@ -186,8 +186,7 @@ void PrintTo(const ExitStatus& status, std::ostream* os) {
 
 std::string FormatTermios(const termios& settings) {
   char text[64];
-  std::snprintf(text, sizeof text, "%lx:%lx:%lx:%lx",
-                static_cast<unsigned long>(settings.c_iflag),
+  std::snprintf(text, sizeof text, "%lx:%lx:%lx:%lx", static_cast<unsigned long>(settings.c_iflag),
                 static_cast<unsigned long>(settings.c_oflag),
                 static_cast<unsigned long>(settings.c_cflag),
                 static_cast<unsigned long>(settings.c_lflag));
@@ -212,6 +211,9 @@ PtyTerminal::PtyTerminal() {
     return callbacks;
   }();
   vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+  // As in xterm, a program that switches to the alternate screen hides what
+  // it took over, and shows it again when it switches back.
+  vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }
 
@@ -325,8 +327,8 @@ void PtyTerminal::Inject(std::string_view bytes) {
   program_pid_ = first.value;
   if (exec_failed) {
     WaitForExit(kDefaultTimeout);
-    return ::testing::AssertionFailure() << "cannot execute " << argv[0] << ": "
-                                         << std::strerror(exec_error);
+    return ::testing::AssertionFailure()
+           << "cannot execute " << argv[0] << ": " << std::strerror(exec_error);
   }
   return ::testing::AssertionSuccess();
 }
@@ -364,8 +366,8 @@ bool PtyTerminal::PumpOnce(milliseconds timeout) {
   int master_index = -1;
   if (master_ >= 0 && !master_eof_) {
     master_index = count;
-    fds[count++] = {master_,
-                    static_cast<short>(POLLIN | (pending_input_.empty() ? 0 : POLLOUT)), 0};
+    fds[count++] = {master_, static_cast<short>(POLLIN | (pending_input_.empty() ? 0 : POLLOUT)),
+                    0};
   }
   if (reports_ >= 0) fds[count++] = {reports_, POLLIN, 0};
   if (count == 0) return false;
@@ -550,9 +552,10 @@ void PtyTerminal::HandleKitty(char leader, std::string_view params) {
     auto slice = std::min<Clock::duration>(deadline - now, milliseconds{50});
     if (!PumpOnce(milliseconds{Millis(slice)})) {
       // Nothing can change any more; let the loop report it.
-      if (!done()) return ::testing::AssertionFailure()
-                          << "waited for " << what << " but the terminal is closed\n"
-                          << ScreenDump();
+      if (!done())
+        return ::testing::AssertionFailure()
+               << "waited for " << what << " but the terminal is closed\n"
+               << ScreenDump();
     }
   }
 }
@@ -840,6 +843,9 @@ int PtyTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
       break;
     case VTERM_PROP_CURSORSHAPE:
       self->cursor_shape_ = value->number;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      self->alt_screen_ = value->boolean;
       break;
     default:
       break;

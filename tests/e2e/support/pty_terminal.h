@@ -179,6 +179,8 @@ class PtyTerminal {
   // Rows with numbers and the cursor, for failure messages.
   std::string ScreenDump() const;
 
+  // The alternate screen (CSI ? 1049 h) is shown.
+  bool alt_screen() const { return alt_screen_; }
   // The sounds of the bell (BEL bytes the terminal acted on).
   int bell_count() const { return bell_count_; }
   // Every byte the program wrote, in order: for byte counts of a frame.
@@ -247,6 +249,7 @@ class PtyTerminal {
   bool cursor_visible_ = true;
   bool cursor_blinking_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool alt_screen_ = false;
 
   // A CSI sequence in progress, for the kitty protocol libvterm ignores.
   enum class Scan { kGround, kEscape, kCsi } scan_ = Scan::kGround;
