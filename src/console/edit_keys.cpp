@@ -4,6 +4,7 @@ namespace console {
 namespace {
 
 EditAction ClassifyCharacter(std::uint8_t c) {
+  // clang-format off
   switch (c) {
     case 2: return EditAction::kWordLeft;       // Ctrl+B
     case 3: return EditAction::kInterrupt;      // Ctrl+C
@@ -29,6 +30,7 @@ EditAction ClassifyCharacter(std::uint8_t c) {
     // from 32 up go into the line and show their glyphs.
     default: return EditAction::kPut;
   }
+  // clang-format on
 }
 
 bool IsBeepScan(std::uint8_t scan) {
@@ -55,6 +57,7 @@ bool IsBeepScan(std::uint8_t scan) {
 }
 
 EditAction ClassifyScan(std::uint8_t scan) {
+  // clang-format off
   switch (scan) {
     case 0: return EditAction::kBreak;  // Ctrl+Break is the pair 0, 0
     case 71: return EditAction::kHome;
@@ -68,6 +71,7 @@ EditAction ClassifyScan(std::uint8_t scan) {
     case 117: return EditAction::kDeleteToEnd;
     default: break;
   }
+  // clang-format on
   // F1 to F12 (59 to 68, 133, 134) would put in their texts, and no function
   // key has one; every other scan-only key is ignored without a sound.
   return IsBeepScan(scan) ? EditAction::kBeep : EditAction::kNothing;

@@ -59,7 +59,7 @@ enum class Refusal { kNone, kRedo, kOverflow, kTypeMismatch };
 struct InputCase {
   const char* typed;  // a key script, Enter follows
   Refusal refusal;
-  Real value = 0;     // when accepted
+  Real value = 0;  // when accepted
   // The field as it reads, if not the typed text: positions the text no
   // longer covers are blanked.
   const char* shown = nullptr;
@@ -135,8 +135,8 @@ TEST(InputNumberTest, ErrorThenRefusalThenValue) {
   Ask(answer, "1E39{Enter}4,7{Enter}2.2{Enter}");
   EXPECT_EQ(answer.value, 2.2f);
   const std::string kRows[] = {
-      "R1 = 1E39", "", "Overflow", "Redo from start", "R1 = 4,7", "", "Redo from start",
-      "R1 = 2.2",  "",
+      "R1 = 1E39",       "",         "Overflow", "Redo from start", "R1 = 4,7", "",
+      "Redo from start", "R1 = 2.2", "",
   };
   for (int row = 1; row <= 9; ++row) {
     EXPECT_EQ(answer.screen.RowText(row), Dotted(kRows[row - 1])) << "row " << row;

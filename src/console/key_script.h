@@ -52,13 +52,13 @@ class ScriptedInput : public KeyInput {
 // {224/75} character 224 with scan 75; {40*x} forty times "x"; {.} a pause.
 inline std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
   static const std::map<std::string, Key, std::less<>> kNamed = {
-      {"Enter", {13, 28}},   {"BS", {8, 14}},       {"Del", {0, 83}},      {"Ins", {0, 82}},
-      {"Left", {0, 75}},     {"Right", {0, 77}},    {"Home", {0, 71}},     {"End", {0, 79}},
-      {"CLeft", {0, 115}},   {"CRight", {0, 116}},  {"CEnd", {0, 117}},    {"Esc", {27, 1}},
-      {"Tab", {9, 15}},      {"STab", {0, 15}},     {"Up", {0, 72}},       {"Down", {0, 80}},
-      {"PgUp", {0, 73}},     {"PgDn", {0, 81}},     {"CHome", {0, 119}},   {"CPgUp", {0, 132}},
-      {"CPgDn", {0, 118}},   {"Break", {0, 0}},     {"F1", {0, 59}},       {"F10", {0, 68}},
-      {"F11", {0, 133}},     {"F12", {0, 134}},
+      {"Enter", {13, 28}}, {"BS", {8, 14}},      {"Del", {0, 83}},    {"Ins", {0, 82}},
+      {"Left", {0, 75}},   {"Right", {0, 77}},   {"Home", {0, 71}},   {"End", {0, 79}},
+      {"CLeft", {0, 115}}, {"CRight", {0, 116}}, {"CEnd", {0, 117}},  {"Esc", {27, 1}},
+      {"Tab", {9, 15}},    {"STab", {0, 15}},    {"Up", {0, 72}},     {"Down", {0, 80}},
+      {"PgUp", {0, 73}},   {"PgDn", {0, 81}},    {"CHome", {0, 119}}, {"CPgUp", {0, 132}},
+      {"CPgDn", {0, 118}}, {"Break", {0, 0}},    {"F1", {0, 59}},     {"F10", {0, 68}},
+      {"F11", {0, 133}},   {"F12", {0, 134}},
   };
   std::vector<ScriptItem> items;
   bool pause = false;

@@ -81,10 +81,8 @@ LineEditor::Position LineEditor::Reveal(std::size_t index) {
 
 void LineEditor::Redraw() {
   const std::string& text = line_.text();
-  const std::size_t first =
-      static_cast<std::size_t>(std::mismatch(text.begin(), text.end(), shown_.begin(), shown_.end())
-                                   .first -
-                               text.begin());
+  const std::size_t first = static_cast<std::size_t>(
+      std::mismatch(text.begin(), text.end(), shown_.begin(), shown_.end()).first - text.begin());
   const std::size_t end = std::max(text.size(), shown_.size());
   for (std::size_t i = first; i < end; ++i) {
     const Position at = Reveal(i);

@@ -60,6 +60,8 @@ struct EditCase {
 
 const std::string k255(255, 'x');
 
+// One row per behaviour; designated fields keep the rows short.
+// clang-format off
 const EditCase kEditCases[] = {
     // Character keys, overwrite and insert.
     {.name = "typing", .script = "4.7", .text = "4.7", .cursor = 3, .at = Position{1, 4},
@@ -229,6 +231,7 @@ const EditCase kEditCases[] = {
               {23, std::string(80, '7')},
               {24, std::string(15, '7')}}},
 };
+// clang-format on
 
 struct Outcome {
   std::string text;
@@ -257,8 +260,11 @@ struct EditRun {
       // Every script without Enter runs out of keys inside the line.
       EXPECT_EQ(error.code, errors::kInputPastEndOfFile);
     }
-    return Outcome{editor.line().text(), editor.line().cursor(), editor.line().insert_mode(),
-                   bells_.bells, Position{screen_.row(), screen_.column()},
+    return Outcome{editor.line().text(),
+                   editor.line().cursor(),
+                   editor.line().insert_mode(),
+                   bells_.bells,
+                   Position{screen_.row(), screen_.column()},
                    screen_.cursor_shape()};
   }
 
@@ -344,8 +350,8 @@ TEST(EditLineTest, CursorShapeWhileWaitingFollowsInsertMode) {
   // Home ends insert mode, so the wait for Enter shows the line again.
   EXPECT_EQ(shapes, (std::vector<CursorShape>{kLine, kLine, kHalfBlock, kHalfBlock, kLine, kLine,
                                               kHalfBlock, kLine}));
-  EXPECT_EQ(places, (std::vector<Position>{{1, 1}, {1, 2}, {1, 2}, {1, 3}, {1, 3}, {1, 4},
-                                           {1, 4}, {1, 1}}));
+  EXPECT_EQ(places, (std::vector<Position>{
+                        {1, 1}, {1, 2}, {1, 2}, {1, 3}, {1, 3}, {1, 4}, {1, 4}, {1, 1}}));
   EXPECT_EQ(screen.cursor_shape(), kHidden);
 }
 
@@ -356,10 +362,10 @@ struct BreakCase {
 
 TEST(EditLineTest, BreakStopsTheProgram) {
   const BreakCase kCases[] = {
-      {"abc{Home}{^C}", {1, 4}},         // Ctrl+C goes to the end of the text first
-      {"abc{Home}{Break}", {1, 1}},      // Ctrl+Break stops at the cursor
+      {"abc{Home}{^C}", {1, 4}},     // Ctrl+C goes to the end of the text first
+      {"abc{Home}{Break}", {1, 1}},  // Ctrl+Break stops at the cursor
       {"abc{Home}{Right}{Break}", {1, 2}},
-      {"{.}xy{Break}", {1, 3}},          // held behind a typed-ahead group
+      {"{.}xy{Break}", {1, 3}},  // held behind a typed-ahead group
       {"{.}{80*a}{^C}", {2, 1}},
   };
   for (const BreakCase& c : kCases) {
