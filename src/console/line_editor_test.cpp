@@ -188,13 +188,14 @@ const EditCase kEditCases[] = {
      .cursor = 1, .pacing = Pacing::kPaced},
     {.name = "Right at the end of a full line", .script = "{255*x}{Right}", .text = k255,
      .cursor = 255, .bells = 1, .pacing = Pacing::kPaced},
-    {.name = "Tab that would pass the limit", .script = "{250*x}{Tab}", .text = std::string(250, 'x'),
-     .cursor = 250, .bells = 1, .pacing = Pacing::kPaced},
+    {.name = "Tab that would pass the limit", .script = "{250*x}{Tab}",
+     .text = std::string(250, 'x'), .cursor = 250, .bells = 1, .pacing = Pacing::kPaced},
     {.name = "a typed-ahead group is refused whole", .script = "{240*x}{.}{20*y}",
      .text = std::string(240, 'x') + "yyyy", .cursor = 244, .bells = 1,
      .pacing = Pacing::kAsWritten},
-    {.name = "typed ahead: only 16 in a group", .script = "{.}{17*z}", .text = std::string(17, 'z'),
-     .cursor = 17, .pacing = Pacing::kAsWritten},
+    {.name = "a group holds 16 characters", .script = "{239*x}{.}{17*y}",
+     .text = std::string(239, 'x') + std::string(16, 'y'), .cursor = 255, .bells = 1,
+     .pacing = Pacing::kAsWritten},
 
     // A field over several rows.
     {.name = "wrap", .script = "abcdefghij", .text = "abcdefghij", .cursor = 10,
