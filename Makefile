@@ -34,8 +34,8 @@ bench: deps
 
 # Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
 fuzz: deps
-	@tools/ensure-packages clang libclang-rt-dev
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	@tools/ensure-packages clang-16 libclang-rt-16-dev
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
 	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
