@@ -160,7 +160,7 @@ const Case kCases[] = {
     {"&9", 0, kNoError, 1, '9'},
     {"&O78", 7, kNoError, 3, '8'},
     {"&H1G", 1, kNoError, 3, 'G'},
-    {"&H 1", 0, kNoError, 3, '1'},      // no blanks inside
+    {"&H 1", 0, kNoError, 3, '1'},       // no blanks inside
     {"&HFFFF %", -1, kNoError, 7, '%'},  // a mark stands directly behind
     {"&H1F!", 31, kNoError, 5, 0},
     {"&H7FFF%", 32767, kNoError, 7, 0},
@@ -237,8 +237,10 @@ class TextMaker {
     const int before = point < 0 ? static_cast<int>(digits.size()) : point;
     text += point < 0 ? digits : digits.substr(0, point) + "." + digits.substr(point);
     if (Chance(80)) {
-      static constexpr int kTargets[] = {38, 39, -38, -39, -45, -46, -44, 308, 309, -308, -324, -325};
-      const int target = Chance(70) ? kTargets[Between(0, std::size(kTargets) - 1)] : Between(-60, 60);
+      static constexpr int kTargets[] = {38,  39,  -38, -39,  -45,  -46,
+                                         -44, 308, 309, -308, -324, -325};
+      const int target =
+          Chance(70) ? kTargets[Between(0, std::size(kTargets) - 1)] : Between(-60, 60);
       const int exponent = target - before + Between(-2, 2);
       text += "EeDd"[Between(0, 3)];
       if (exponent < 0) {
