@@ -127,7 +127,7 @@ double MultiplyOutExtended(std::uint64_t integer, int power) {
   volatile std::uint64_t input = integer;
   asm volatile("fldcw %0" : : "m"(wanted) : "memory");
   double result = MultiplyOut(input, power);
-  asm volatile("fldcw %0" : : "m"(saved), "x"(result) : "memory");
+  asm volatile("fldcw %0" : : "m"(saved), "m"(result) : "memory");
   return result;
 }
 #else
