@@ -120,14 +120,14 @@ double MultiplyOutExtended(std::uint64_t integer, int power) {
   if ((saved & kPrecisionAndRoundingBits) == kExtendedPrecisionToNearest) {
     return MultiplyOut(integer, power);
   }
-  const std::uint16_t wanted =
-      static_cast<std::uint16_t>((saved & ~kPrecisionAndRoundingBits) | kExtendedPrecisionToNearest);
+  const std::uint16_t wanted = static_cast<std::uint16_t>((saved & ~kPrecisionAndRoundingBits) |
+                                                          kExtendedPrecisionToNearest);
   // The operands tie the arithmetic to the control-word loads: the input only
   // exists after the first, the result must exist before the second.
   volatile std::uint64_t input = integer;
   asm volatile("fldcw %0" : : "m"(wanted) : "memory");
   double result = MultiplyOut(input, power);
-  asm volatile("fldcw %0" : : "m"(saved), "x"(result) : "memory");
+  asm volatile("fldcw %0" : : "m"(saved), "m"(result) : "memory");
   return result;
 }
 #else

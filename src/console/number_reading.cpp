@@ -161,9 +161,9 @@ Reading ReadDecimal(Cursor& cursor, PowerOfTenScaler scale) {
   }
 
   if (digits == 0) return {0, errors::kNoError};
-  const int power = std::clamp(exponent + significant_before_point - zeros_after_point -
-                                   kSignificantDigits,
-                               kSmallestPower, kLargestPower);
+  const int power =
+      std::clamp(exponent + significant_before_point - zeros_after_point - kSignificantDigits,
+                 kSmallestPower, kLargestPower);
   const double magnitude = scale(digits, power);
   return FromDouble(negative ? -magnitude : magnitude);
 }
@@ -202,9 +202,8 @@ Reading ReadBased(Cursor& cursor) {
   const bool fits_16_bits = (bits >> 16) == 0;
   if (mark == '%' && !fits_16_bits) return Fail(errors::kTypeMismatch);
   // Sixteen bits read as a 16-bit integer unless the mark asks for 32.
-  const std::int32_t value = fits_16_bits && mark != '&'
-                                 ? static_cast<std::int16_t>(bits)
-                                 : static_cast<std::int32_t>(bits);
+  const std::int32_t value = fits_16_bits && mark != '&' ? static_cast<std::int16_t>(bits)
+                                                         : static_cast<std::int32_t>(bits);
   return {static_cast<Real>(value), errors::kNoError};
 }
 

@@ -266,7 +266,8 @@ inline std::optional<Reading> ReadDecimal(std::string_view text, std::size_t pos
   std::size_t next = length == 0 ? position : origin[length - 1] + 1;
   // Without a mark the blanks behind the last character were part of the
   // number; after one only the outer blanks follow.
-  while (next < text.size() && (mark.empty() ? IsInnerBlank(text[next]) : IsOuterBlank(text[next]))) {
+  while (next < text.size() &&
+         (mark.empty() ? IsInnerBlank(text[next]) : IsOuterBlank(text[next]))) {
     ++next;
   }
   while (next < text.size() && IsOuterBlank(text[next])) ++next;
@@ -278,8 +279,8 @@ inline std::optional<Reading> ReadDecimal(std::string_view text, std::size_t pos
 
   if (mark == "%" || mark == "&") {
     const std::string whole = before.substr(std::min(before.find_first_not_of('0'), before.size()));
-    const std::string limit = mark == "%" ? (negative ? "32768" : "32767")
-                                          : (negative ? "2147483648" : "2147483647");
+    const std::string limit =
+        mark == "%" ? (negative ? "32768" : "32767") : (negative ? "2147483648" : "2147483647");
     const bool in_range =
         whole.size() < limit.size() || (whole.size() == limit.size() && whole <= limit);
     if (has_point || has_exponent || !in_range) {
@@ -296,7 +297,8 @@ inline std::optional<Reading> ReadDecimal(std::string_view text, std::size_t pos
   const std::string significant = all_digits.substr(first);
   const long long before_point =
       first < before.size() ? static_cast<long long>(before.size() - first) : 0;
-  const long long zeros_after = first < before.size() ? 0 : static_cast<long long>(first - before.size());
+  const long long zeros_after =
+      first < before.size() ? 0 : static_cast<long long>(first - before.size());
   std::string eighteen = significant.substr(0, 18);
   eighteen.resize(18, '0');
   const std::uint64_t integer = std::stoull(eighteen);
