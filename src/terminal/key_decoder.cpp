@@ -39,8 +39,8 @@ InputEvent KeyDownOnly() { return Answer(Kind::kKeyDownOnly); }
 // The PC keyboard, US layout.
 
 struct AsciiTables {
-  std::array<std::uint8_t, 128> scan{};     // scan code of a printable character
-  std::array<char, 128> shifted{};          // the character with Shift
+  std::array<std::uint8_t, 128> scan{};  // scan code of a printable character
+  std::array<char, 128> shifted{};       // the character with Shift
 };
 
 constexpr AsciiTables MakeAsciiTables() {
@@ -176,12 +176,14 @@ Mods ModsFrom(int value) {
 
 // Keys without a character, and Tab, Enter, Backspace and Esc, which change
 // with the modifiers.
+// clang-format off
 enum class Named {
   kUp, kDown, kRight, kLeft, kHome, kEnd, kPageUp, kPageDown, kInsert, kDelete,
   kTab, kEnter, kBackspace, kEscape,
   kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
   kBegin,  // keypad 5 without Num Lock: a key-down without a key
 };
+// clang-format on
 
 struct Variants {
   Key plain, shift, ctrl, alt;
@@ -190,20 +192,20 @@ struct Variants {
 // Shift does not change the cursor keys of the PC. The Ctrl and Alt codes
 // beyond those the line editor knows are the enhanced keyboard's.
 constexpr Variants kNamedKeys[] = {
-    {{0, 72}, {0, 72}, {0, 141}, {0, 152}},      // Up
-    {{0, 80}, {0, 80}, {0, 145}, {0, 160}},      // Down
-    {{0, 77}, {0, 77}, {0, 116}, {0, 157}},      // Right
-    {{0, 75}, {0, 75}, {0, 115}, {0, 155}},      // Left
-    {{0, 71}, {0, 71}, {0, 119}, {0, 151}},      // Home
-    {{0, 79}, {0, 79}, {0, 117}, {0, 159}},      // End
-    {{0, 73}, {0, 73}, {0, 132}, {0, 153}},      // PgUp
-    {{0, 81}, {0, 81}, {0, 118}, {0, 161}},      // PgDn
-    {{0, 82}, {0, 82}, {0, 146}, {0, 162}},      // Ins
-    {{0, 83}, {0, 83}, {0, 147}, {0, 163}},      // Del
-    {{9, 15}, {0, 15}, {0, 148}, {0, 165}},      // Tab
-    {{13, 28}, {13, 28}, {10, 28}, {0, 28}},     // Enter
-    {{8, 14}, {8, 14}, {127, 14}, {0, 14}},      // Backspace
-    {{27, 1}, {27, 1}, {27, 1}, {0, 1}},         // Esc
+    {{0, 72}, {0, 72}, {0, 141}, {0, 152}},   // Up
+    {{0, 80}, {0, 80}, {0, 145}, {0, 160}},   // Down
+    {{0, 77}, {0, 77}, {0, 116}, {0, 157}},   // Right
+    {{0, 75}, {0, 75}, {0, 115}, {0, 155}},   // Left
+    {{0, 71}, {0, 71}, {0, 119}, {0, 151}},   // Home
+    {{0, 79}, {0, 79}, {0, 117}, {0, 159}},   // End
+    {{0, 73}, {0, 73}, {0, 132}, {0, 153}},   // PgUp
+    {{0, 81}, {0, 81}, {0, 118}, {0, 161}},   // PgDn
+    {{0, 82}, {0, 82}, {0, 146}, {0, 162}},   // Ins
+    {{0, 83}, {0, 83}, {0, 147}, {0, 163}},   // Del
+    {{9, 15}, {0, 15}, {0, 148}, {0, 165}},   // Tab
+    {{13, 28}, {13, 28}, {10, 28}, {0, 28}},  // Enter
+    {{8, 14}, {8, 14}, {127, 14}, {0, 14}},   // Backspace
+    {{27, 1}, {27, 1}, {27, 1}, {0, 1}},      // Esc
 };
 
 Named FunctionKey(int n) { return static_cast<Named>(static_cast<int>(Named::kF1) + n - 1); }
@@ -299,14 +301,16 @@ struct KeypadKey {
 };
 
 constexpr KeypadKey kKittyKeypad[] = {
-    {'0', 82, {}}, {'1', 79, {}}, {'2', 80, {}}, {'3', 81, {}}, {'4', 75, {}},
-    {'5', 76, {}}, {'6', 77, {}}, {'7', 71, {}}, {'8', 72, {}}, {'9', 73, {}},
-    {'.', 83, {}}, {'/', 53, {}}, {'*', 55, {}}, {'-', 74, {}}, {'+', 78, {}},
+    {'0', 82, {}},          {'1', 79, {}},          {'2', 80, {}},
+    {'3', 81, {}},          {'4', 75, {}},          {'5', 76, {}},
+    {'6', 77, {}},          {'7', 71, {}},          {'8', 72, {}},
+    {'9', 73, {}},          {'.', 83, {}},          {'/', 53, {}},
+    {'*', 55, {}},          {'-', 74, {}},          {'+', 78, {}},
     {0, 0, Named::kEnter},  {'=', 13, {}},  // Enter, Equal
-    {',', 51, {}},                           // Separator
-    {0, 0, Named::kLeft},   {0, 0, Named::kRight},    {0, 0, Named::kUp},
-    {0, 0, Named::kDown},   {0, 0, Named::kPageUp},   {0, 0, Named::kPageDown},
-    {0, 0, Named::kHome},   {0, 0, Named::kEnd},      {0, 0, Named::kInsert},
+    {',', 51, {}},                          // Separator
+    {0, 0, Named::kLeft},   {0, 0, Named::kRight},  {0, 0, Named::kUp},
+    {0, 0, Named::kDown},   {0, 0, Named::kPageUp}, {0, 0, Named::kPageDown},
+    {0, 0, Named::kHome},   {0, 0, Named::kEnd},    {0, 0, Named::kInsert},
     {0, 0, Named::kDelete}, {0, 0, Named::kBegin},
 };
 constexpr int kKittyKeypadFirst = 57399;
@@ -316,38 +320,29 @@ InputEvent KeypadEvent(const KeypadKey& k, Mods mods) {
   return KeyEvent(Key{static_cast<std::uint8_t>(k.character), k.scan});
 }
 
-// Esc O p .. Esc O y and the operators of the application keypad.
+// Esc O p .. Esc O y and the operators of the application keypad, in the
+// order of the kitty keypad table.
 std::optional<KeypadKey> ApplicationKeypad(char final) {
-  if (final >= 'p' && final <= 'y') return kKittyKeypad[final - 'p'];
-  switch (final) {
-    case 'n': return kKittyKeypad[10];
-    case 'o': return kKittyKeypad[11];
-    case 'j': return kKittyKeypad[12];
-    case 'm': return kKittyKeypad[13];
-    case 'k': return kKittyKeypad[14];
-    case 'M': return kKittyKeypad[15];
-    case 'X': return kKittyKeypad[16];
-    case 'l': return kKittyKeypad[17];
-  }
-  return std::nullopt;
+  constexpr std::string_view kFinals = "pqrstuvwxynojmkMXl";
+  const std::size_t at = kFinals.find(final);
+  if (at == std::string_view::npos) return std::nullopt;
+  return kKittyKeypad[at];
 }
 
-// The letter-final keys of xterm (CSI A, CSI 1;5A, SS3 A) apart from R.
+// The letter-final keys of xterm (CSI A, CSI 1;5A, SS3 A); E is keypad 5 of
+// xterm, G that of the Linux console.
 std::optional<Named> LetterKey(char final) {
-  switch (final) {
-    case 'A': return Named::kUp;
-    case 'B': return Named::kDown;
-    case 'C': return Named::kRight;
-    case 'D': return Named::kLeft;
-    case 'H': return Named::kHome;
-    case 'F': return Named::kEnd;
-    case 'E':  // xterm's keypad 5
-    case 'G':  // the Linux console's
-      return Named::kBegin;
-    case 'P': return Named::kF1;
-    case 'Q': return Named::kF2;
-    case 'R': return Named::kF3;
-    case 'S': return Named::kF4;
+  struct Letter {
+    char final;
+    Named named;
+  };
+  constexpr Letter kLetters[] = {
+      {'A', Named::kUp},   {'B', Named::kDown}, {'C', Named::kRight}, {'D', Named::kLeft},
+      {'H', Named::kHome}, {'F', Named::kEnd},  {'E', Named::kBegin}, {'G', Named::kBegin},
+      {'P', Named::kF1},   {'Q', Named::kF2},   {'R', Named::kF3},    {'S', Named::kF4},
+  };
+  for (const Letter& letter : kLetters) {
+    if (letter.final == final) return letter.named;
   }
   return std::nullopt;
 }
@@ -356,34 +351,29 @@ std::optional<Named> LetterKey(char final) {
 // console F13 to F20 (25~ to 34~) are what they send for Shift+F3 to
 // Shift+F10; their Shift+F1 and Shift+F2 are the same as F11 and F12.
 struct TildeKey {
+  int number;
   Named named;
   bool shift;
 };
 
-std::optional<TildeKey> TildeKeyOf(int n) {
-  switch (n) {
-    case 1: case 7: return TildeKey{Named::kHome, false};
-    case 2: return TildeKey{Named::kInsert, false};
-    case 3: return TildeKey{Named::kDelete, false};
-    case 4: case 8: return TildeKey{Named::kEnd, false};
-    case 5: return TildeKey{Named::kPageUp, false};
-    case 6: return TildeKey{Named::kPageDown, false};
-    case 11: case 12: case 13: case 14: case 15:
-      return TildeKey{FunctionKey(n - 10), false};
-    case 17: case 18: case 19: case 20: case 21:
-      return TildeKey{FunctionKey(n - 11), false};
-    case 23: return TildeKey{Named::kF11, false};
-    case 24: return TildeKey{Named::kF12, false};
-    case 25: return TildeKey{Named::kF3, true};
-    case 26: return TildeKey{Named::kF4, true};
-    case 28: return TildeKey{Named::kF5, true};
-    case 29: return TildeKey{Named::kF6, true};
-    case 31: return TildeKey{Named::kF7, true};
-    case 32: return TildeKey{Named::kF8, true};
-    case 33: return TildeKey{Named::kF9, true};
-    case 34: return TildeKey{Named::kF10, true};
+constexpr TildeKey kTildeKeys[] = {
+    {1, Named::kHome, false}, {2, Named::kInsert, false}, {3, Named::kDelete, false},
+    {4, Named::kEnd, false},  {5, Named::kPageUp, false}, {6, Named::kPageDown, false},
+    {7, Named::kHome, false}, {8, Named::kEnd, false},    {11, Named::kF1, false},
+    {12, Named::kF2, false},  {13, Named::kF3, false},    {14, Named::kF4, false},
+    {15, Named::kF5, false},  {17, Named::kF6, false},    {18, Named::kF7, false},
+    {19, Named::kF8, false},  {20, Named::kF9, false},    {21, Named::kF10, false},
+    {23, Named::kF11, false}, {24, Named::kF12, false},   {25, Named::kF3, true},
+    {26, Named::kF4, true},   {28, Named::kF5, true},     {29, Named::kF6, true},
+    {31, Named::kF7, true},   {32, Named::kF8, true},     {33, Named::kF9, true},
+    {34, Named::kF10, true},
+};
+
+const TildeKey* TildeKeyOf(int n) {
+  for (const TildeKey& key : kTildeKeys) {
+    if (key.number == n) return &key;
   }
-  return std::nullopt;
+  return nullptr;
 }
 
 // A key given by its code point and modifiers: the kitty protocol's
@@ -417,9 +407,9 @@ void CodePointKey(int code, int shifted, Mods mods, const Params* text,
     events.push_back(KeypadEvent(kKittyKeypad[code - kKittyKeypadFirst], mods));
     return;
   }
+  if (code < 32) return events.push_back(KeyEvent(ByteKey(static_cast<unsigned char>(code))));
   // The private-use code points are the protocol's other functional keys:
   // the lock keys, Print Screen, Shift, Ctrl, Alt and the rest.
-  if (code < 32) return events.push_back(KeyEvent(ByteKey(static_cast<unsigned char>(code))));
   if (code >= 0xE000 && code <= 0xF8FF) return events.push_back(KeyDownOnly());
   const auto c = static_cast<char32_t>(code);
   std::optional<Key> key;
@@ -468,10 +458,14 @@ int Utf8Continuations(unsigned char b) {
 bool Utf8Follows(std::string_view so_far, unsigned char b) {
   if (so_far.size() == 1) {
     switch (static_cast<unsigned char>(so_far[0])) {
-      case 0xE0: return b >= 0xA0 && b <= 0xBF;
-      case 0xED: return b >= 0x80 && b <= 0x9F;
-      case 0xF0: return b >= 0x90 && b <= 0xBF;
-      case 0xF4: return b >= 0x80 && b <= 0x8F;
+      case 0xE0:
+        return b >= 0xA0 && b <= 0xBF;
+      case 0xED:
+        return b >= 0x80 && b <= 0x9F;
+      case 0xF0:
+        return b >= 0x90 && b <= 0xBF;
+      case 0xF4:
+        return b >= 0x80 && b <= 0x8F;
     }
   }
   return b >= 0x80 && b <= 0xBF;
@@ -684,8 +678,8 @@ void KeyDecoder::Settle(std::vector<InputEvent>& events) {
   Reset();
   if (state == State::kEscape) {
     events.push_back(KeyEvent(Key{27, 1}));
-  } else if (length == 2 && (state == State::kCsi || state == State::kSs3 ||
-                             state == State::kString)) {
+  } else if (length == 2 &&
+             (state == State::kCsi || state == State::kSs3 || state == State::kString)) {
     if (kitty_) {
       events.push_back(KeyEvent(Key{27, 1}));
       Ground(second, events);
@@ -756,7 +750,10 @@ void KeyDecoder::Decode(std::vector<InputEvent>& events) {
     case 'Z':  // back tab
       events.push_back(NamedKey(Named::kTab, Mods{.shift = true}));
       return;
-    case 'a': case 'b': case 'c': case 'd':  // rxvt's Shift with the arrows
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt's Shift with the arrows
       events.push_back(NamedKey(static_cast<Named>(final - 'a'), Mods{.shift = true}));
       return;
     case 'u':
@@ -771,8 +768,8 @@ void KeyDecoder::Decode(std::vector<InputEvent>& events) {
         if (p.Has(2, 0)) CodePointKey(p.Get(2, 0, -1), -1, LegacyMods(p), nullptr, events);
         return;
       }
-      std::optional<TildeKey> key = TildeKeyOf(n);
-      if (!key) return;  // among them the paste brackets 200~ and 201~
+      const TildeKey* key = TildeKeyOf(n);
+      if (key == nullptr) return;  // among them the paste brackets 200~ and 201~
       Mods mods = LegacyMods(p);
       mods.shift |= key->shift || final == '$' || final == '@';
       mods.ctrl |= final == '^' || final == '@';

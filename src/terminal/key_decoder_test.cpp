@@ -168,7 +168,7 @@ TEST(KeyDecoderTest, Xterm) {
           {"\x1bOH", {K(0, 71)}},
           {"\x1bOF", {K(0, 79)}},
           {"\x1b[E", {kDown}},  // keypad 5
-          // Modifier parameters.
+                                // Modifier parameters.
           {"\x1b[1;5D", {K(0, 115)}},
           {"\x1b[1;5C", {K(0, 116)}},
           {"\x1b[1;5H", {K(0, 119)}},
@@ -215,7 +215,7 @@ TEST(KeyDecoderTest, Xterm) {
           {"\x1b[23;3~", {K(0, 139)}},
           {"\x1b[24;3~", {K(0, 140)}},
           {"\x1bO2P", {K(0, 84)}},  // the older form with the modifier in SS3
-          // modifyOtherKeys.
+                                    // modifyOtherKeys.
           {"\x1b[27;5;13~", {K(10, 28)}},
           {"\x1b[27;5;105~", {K(9, 23)}},
           {"\x1b[27;2;9~", {K(0, 15)}},
@@ -287,19 +287,29 @@ TEST(KeyDecoderTest, Rxvt) {
 TEST(KeyDecoderTest, AltAsEscPrefix) {
   ExpectDecodes(
       {
-          {"\x1b" "a", {K(0, 30)}},
-          {"\x1b" "A", {K(0, 30)}},
+          {"\x1b"
+           "a",
+           {K(0, 30)}},
+          {"\x1b"
+           "A",
+           {K(0, 30)}},
           {"\x1bq", {K(0, 16)}},
           {"\x1bp", {K(0, 25)}},
           {"\x1bl", {K(0, 38)}},
           {"\x1bz", {K(0, 44)}},
           {"\x1bm", {K(0, 50)}},
-          {"\x1b" "1", {K(0, 120)}},
-          {"\x1b" "9", {K(0, 128)}},
-          {"\x1b" "0", {K(0, 129)}},
+          {"\x1b"
+           "1",
+           {K(0, 120)}},
+          {"\x1b"
+           "9",
+           {K(0, 128)}},
+          {"\x1b"
+           "0",
+           {K(0, 129)}},
           {"\x1b-", {K(0, 130)}},
           {"\x1b=", {K(0, 131)}},
-          {"\x1b!", {K(0, 120)}},  // Alt+Shift+1
+          {"\x1b!", {K(0, 120)}},   // Alt+Shift+1
           {"\x1b,", {K(',', 51)}},  // other characters come without the Alt
           {"\x1b ", {K(' ', 57)}},
           {"\x1b\xc3\xa9", {K(130, 0)}},
@@ -394,8 +404,8 @@ TEST(KeyDecoderTest, Utf8) {
           {"\xf0\x9f\x98\x80", {}},
           {"\xff", {}},
           {"\x80", {}},
-          {"\xc0\xaf", {}},       // overlong
-          {"\xed\xa0\x80", {}},   // surrogate
+          {"\xc0\xaf", {}},          // overlong
+          {"\xed\xa0\x80", {}},      // surrogate
           {"\xf4\x90\x80\x80", {}},  // beyond U+10FFFF
           {"\xc3x", {K('x', 45)}},
           {"\xe2\x82x", {K('x', 45)}},
@@ -413,9 +423,9 @@ TEST(KeyDecoderTest, Kitty) {
           {"\x1b[97;2u", {K('A', 30)}},
           {"\x1b[97:65;2u", {K('A', 30)}},
           {"\x1b[49;2u", {K('!', 2)}},
-          {"\x1b[97;65u", {K('A', 30)}},  // Caps Lock
+          {"\x1b[97;65u", {K('A', 30)}},      // Caps Lock
           {"\x1b[97;129;97u", {K('a', 30)}},  // Num Lock
-          {"\x1b[122;;121u", {K('y', 21)}},  // the text keeps the layout
+          {"\x1b[122;;121u", {K('y', 21)}},   // the text keeps the layout
           {"\x1b[233;;233u", {K(130, 0)}},
           {"\x1b[8364;;8364u", {kDown}},  // €: a key-down, but no key
           {"\x1b[97;;97:98u", {K('a', 30), K('b', 48)}},
@@ -479,7 +489,7 @@ TEST(KeyDecoderTest, Kitty) {
           {"\x1b[57361u", {kDown}},
           {"\x1b[57362u", {kDown}},
           {"\x1b[57362;5u", {K(0, 0)}},  // Ctrl+Break
-          {"\x1b[57376u", {kDown}},  // F13
+          {"\x1b[57376u", {kDown}},      // F13
           // The keypad.
           {"\x1b[57399u", {K('0', 82)}},
           {"\x1b[57399;129;48u", {K('0', 82)}},
@@ -498,7 +508,9 @@ TEST(KeyDecoderTest, Kitty) {
           {"\x1b[57426u", {K(0, 83)}},
           {"\x1b[57427u", {kDown}},
           // Raw Esc bytes are never Alt.
-          {"\x1b" "a", {kEsc, K('a', 30)}},
+          {"\x1b"
+           "a",
+           {kEsc, K('a', 30)}},
           {"\x1b\x1b[27u", {kEsc, kEsc}},
           {"\x1b[?27u", {Flags(27)}},
       },
