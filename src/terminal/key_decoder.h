@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_TERMINAL_KEY_DECODER_H_
 #define ASTAVOLTRIX_TERMINAL_KEY_DECODER_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,23 +51,57 @@ class KeyDecoder {
   // When Expire has something to settle; none while nothing waits.
   std::optional<Micros> Deadline() const;
 
-  // The next CSI row;column R is the answer to a cursor position query, not
-  // xterm's F3 with modifiers, which ends the same way.
-  void ExpectCursorPosition() { expect_cursor_position_ = true; }
-
-  // With the kitty protocol on, Esc arrives as its own sequence, so a lone
-  // Esc byte needs no window.
+  // With the kitty protocol on, Esc and Alt arrive as sequences of their
+  // own, so an Esc byte is never an Alt prefix: followed by anything but the
+  // start of a sequence it is the Esc key at once. Only an Esc byte that ends
+  // a read still waits, since it may be the first byte of a sequence split
+  // between two reads.
   void set_kitty_protocol(bool on) { kitty_ = on; }
   bool kitty_protocol() const { return kitty_; }
 
+  // Announces a cursor position query (CSI 6n) just sent. xterm's Ctrl+F3 is
+  // CSI 1;5R, which is also the answer for row 1, column 5: while a query is
+  // outstanding, the next CSI 1;n R is that answer; otherwise it is F3 with
+  // modifiers. An R with a first number other than 1 is always an answer.
+  //   ExpectCursorPosition(); Feed("\x1b[1;5R") -> kCursorPosition 1, 5
+  //   Feed("\x1b[1;5R")                          -> key 0/96 (Ctrl+F3)
+  void ExpectCursorPosition() { ++cursor_queries_; }
+
  private:
+  enum class State {
+    kGround,        // nothing waits
+    kEscape,        // Esc
+    kCsi,           // Esc [ and parameters
+    kLinuxF,        // Esc [ [: one letter follows (F1 to F5 of the Linux console)
+    kSs3,           // Esc O
+    kString,        // Esc P, Esc ], Esc _, Esc ^, Esc X: up to ST or BEL
+    kStringEscape,  // an Esc inside such a string
+    kMouse,         // Esc [ M: three raw bytes follow
+    kUtf8,          // the lead byte and some continuation bytes of a character
+  };
+
+  void Step(unsigned char byte, std::vector<InputEvent>& events);
+  void Ground(unsigned char byte, std::vector<InputEvent>& events);
+  void AfterEscape(unsigned char byte, std::vector<InputEvent>& events);
+  void Begin(State state, unsigned char byte);
+  void Continue(State state, unsigned char byte);
+  void Reset();
+  void Abort(unsigned char byte, std::vector<InputEvent>& events);
+  bool RxvtShiftSuffix() const;
   void Settle(std::vector<InputEvent>& events);
+  // Turns the complete CSI or SS3 sequence in pending_ into its events.
   void Decode(std::vector<InputEvent>& events);
 
+  State state_ = State::kGround;
+  // The bytes of what waits, at most kMaxSequence; length_ counts them all.
   std::string pending_;
+  std::size_t length_ = 0;
+  bool overlong_ = false;
+  int utf8_left_ = 0;
+  int mouse_left_ = 0;
+  int cursor_queries_ = 0;
   Micros last_byte_ = 0;
   bool kitty_ = false;
-  bool expect_cursor_position_ = false;
 };
 
 }  // namespace terminal
