@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps configure clean bench fuzz exhaustive
+.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -39,9 +39,22 @@ fuzz: deps
 exhaustive: build
 	$(BUILD)/tests/exhaustive/real_format_exhaustive
 
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package of the program and its manual page, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack
+
+# clang-format and clang-tidy over the sources; both must be clean.
+lint: configure
+	@tools/ensure-packages clang-format clang-tidy
+	tools/lint $(BUILD)
+
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
-	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev
+	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz

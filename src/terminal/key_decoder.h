@@ -50,6 +50,10 @@ class KeyDecoder {
   // When Expire has something to settle; none while nothing waits.
   std::optional<Micros> Deadline() const;
 
+  // The next CSI row;column R is the answer to a cursor position query, not
+  // xterm's F3 with modifiers, which ends the same way.
+  void ExpectCursorPosition() { expect_cursor_position_ = true; }
+
   // With the kitty protocol on, Esc arrives as its own sequence, so a lone
   // Esc byte needs no window.
   void set_kitty_protocol(bool on) { kitty_ = on; }
@@ -62,6 +66,7 @@ class KeyDecoder {
   std::string pending_;
   Micros last_byte_ = 0;
   bool kitty_ = false;
+  bool expect_cursor_position_ = false;
 };
 
 }  // namespace terminal

@@ -1,0 +1,184 @@
+#include "calculator/calculator_main.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calculator/program_variables.h"
+#include "console/console.h"
+#include "errors/error_trap.h"
+#include "errors/program_end.h"
+#include "printer/printer_channel.h"
+#include "support/fake_backend.h"
+
+namespace calculator {
+namespace {
+
+// A printer that takes everything, or fails every byte with one error.
+class TestPrinter : public printer::PrinterDevice {
+ public:
+  errors::ErrorCode Open() override { return fault == errors::kDeviceUnavailable ? fault : 0; }
+  errors::ErrorCode Write(std::uint8_t byte) override {
+    if (fault != errors::kNoError) return fault;
+    received += static_cast<char>(byte);
+    return errors::kNoError;
+  }
+  void Close() override {}
+
+  errors::ErrorCode fault = errors::kNoError;
+  std::string received;
+};
+
+// Runs the calculator on typed keys (Enter is "\r") until it ends.
+class CalculatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    printer::ThePrinterChannel().set_device(printer_);
+    console::OpenConsole(backend_);
+    console::SetColour(7, 0);
+    errors::ResetVariables();
+  }
+  void TearDown() override { errors::ResetVariables(); }
+
+  int Run(const std::string& keys) {
+    backend_.TypeText(keys);
+    try {
+      CalculatorMain();
+    } catch (const errors::ProgramEnd& end) {
+      return end.exit_status;
+    }
+  }
+  // The screen when the calculator began its n-th wait for a key, from 0.
+  const std::vector<std::string>& ScreenAtWait(std::size_t n) { return backend_.screens.at(n); }
+  static std::string Trimmed(const std::string& row) {
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+  std::string Row(int row) { return Trimmed(console::TheScreen().RowText(row)); }
+
+  testing_support::FakeBackend backend_{/*interactive=*/false};
+  TestPrinter printer_;
+};
+
+TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
+  // Each key is one wait here: 6 keys for the three values, then the choice.
+  EXPECT_EQ(Run("1\r1\r1\r\x1b"), errors::kExitNormal);
+  const auto& at_choice = ScreenAtWait(6);
+  EXPECT_EQ(Trimmed(at_choice[17]), "R1 = 1");
+  EXPECT_EQ(Trimmed(at_choice[18]), "R2 = 1");
+  EXPECT_EQ(Trimmed(at_choice[19]), "C1 = 1");
+  EXPECT_EQ(Trimmed(at_choice[20]), "");
+  EXPECT_EQ(Trimmed(at_choice[21]), "Output frequency will be  480  Hz.");
+  EXPECT_EQ(Trimmed(at_choice[23]),
+            "'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...");
+
+  // The farewell: a cleared screen, the line in yellow, a blank in grey.
+  const console::Screen& screen = console::TheScreen();
+  EXPECT_EQ(screen.At(1, 1).attribute, 14);
+  EXPECT_NE(Row(1), "");
+  EXPECT_EQ(Row(2), "");
+  EXPECT_EQ(screen.At(2, 1).attribute, 7);
+  EXPECT_EQ(screen.row(), 3);
+  EXPECT_EQ(screen.column(), 1);
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(Row(row), "") << row;
+}
+
+TEST_F(CalculatorTest, ResultLineColoursAreWhiteYellowWhite) {
+  // The script runs out at the choice prompt, which ends the program there.
+  EXPECT_EQ(Run("1\r1\r1\r"), errors::kExitNormal);
+  const console::Screen& screen = console::TheScreen();
+  EXPECT_EQ(screen.At(22, 1).attribute, 15);   // "Output ..."
+  EXPECT_EQ(screen.At(22, 26).attribute, 14);  // the sign blank of " 480 "
+  EXPECT_EQ(screen.At(22, 28).attribute, 14);
+  EXPECT_EQ(screen.At(22, 31).attribute, 15);  // " Hz."
+  EXPECT_EQ(screen.At(24, 1).attribute, 7);    // the choice prompt
+}
+
+TEST_F(CalculatorTest, EmptyOrNonPositiveR1EndsAtOnceWithoutABeep) {
+  for (const std::string r1 : {"\r", "0\r", "-1\r"}) {
+    backend_.bells = 0;
+    EXPECT_EQ(Run(r1), errors::kExitNormal) << r1;
+    EXPECT_EQ(backend_.bells, 0);
+    EXPECT_EQ(console::TheScreen().At(1, 1).attribute, 14);
+  }
+}
+
+TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
+  struct Case {
+    std::string keys;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"1\r0\r0\r", "C1 may not have a 0 value!"},
+      {"1\r-1\r1\r", "R1 or R2 may not have a 0 value!"},
+  };
+  for (const Case& c : cases) {
+    backend_.screens.clear();
+    backend_.bells = 0;
+    // After the refusal: Down (a key without a character) starts a new
+    // cycle, whose empty R1 ends the program.
+    backend_.TypeText(c.keys);
+    backend_.Type(console::Key{0, 80});
+    EXPECT_EQ(Run("\r"), errors::kExitNormal);
+    EXPECT_EQ(backend_.bells, 1);
+    const std::size_t refusal_wait = c.keys.size();
+    const auto& refused = ScreenAtWait(refusal_wait);
+    EXPECT_EQ(Trimmed(refused[22]), c.message);
+    EXPECT_EQ(Trimmed(refused[23]), "Please enter new values or press ESC to quit...");
+    // The next wait is the new cycle's R1: the title screen again.
+    const auto& again = ScreenAtWait(refusal_wait + 1);
+    EXPECT_EQ(Trimmed(again[0]), std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder");
+    EXPECT_EQ(Trimmed(again[21]), "R1 = ");
+  }
+}
+
+TEST_F(CalculatorTest, EscAfterARefusalSaysFarewell) {
+  EXPECT_EQ(Run("1\r1\r0\r\x1b"), errors::kExitNormal);
+  EXPECT_EQ(console::TheScreen().At(1, 1).attribute, 14);
+}
+
+TEST_F(CalculatorTest, PrintsTheSevenLinesAndStartsAFreshCycle) {
+  EXPECT_EQ(Run("4.7\r47\r10\rp\r"), errors::kExitNormal);
+  EXPECT_EQ(printer_.received,
+            "Astavoltrix 0.9 Results\r\n"
+            "-----------------------\r\n"
+            "R1 =  4.7 \r\n"
+            "R2 =  47 \r\n"
+            "C1 =  10 \r\n"
+            "Output frequency is  1 \r\n"
+            "\r\n");
+  EXPECT_EQ(errors::TheErrorState().handler, errors::kNoHandler);  // ResetVariables
+}
+
+TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) {
+  printer_.fault = errors::kDeviceUnavailable;
+  // A fault, any key (Esc too) to a new cycle, whose overflow goes to the
+  // handler as well; then Esc at the next cycle's empty R1... R1 = "" ends.
+  const int status = Run(
+      "1\r1\r1\rP\x1b"
+      "1e-30\r1e-30\r1e-30\rx"
+      "\r");
+  EXPECT_EQ(status, errors::kExitNormal);
+  EXPECT_EQ(backend_.bells, 2);
+  bool message_below_prompt = false;
+  for (const auto& screen : backend_.screens) {
+    // The message did not fit behind the prompt, so it began a row below,
+    // and its own line end scrolled both up by one.
+    if (Trimmed(screen[22]) == "Printer not ON or not connected" &&
+        Trimmed(screen[21]).rfind("'P' or", 0) == 0) {
+      message_below_prompt = true;
+    }
+  }
+  EXPECT_TRUE(message_below_prompt);
+}
+
+TEST_F(CalculatorTest, OverflowAfterAGoodPrintoutStopsWithTheReport) {
+  const int status = Run("1\r1\r1\rp1e-30\r1e-30\r1e-30\r");
+  EXPECT_EQ(status, errors::kExitError);
+  EXPECT_EQ(backend_.raw.rfind("\r\nOverflow in line No line number in module ASTAVOL1 at address ", 0),
+            0u)
+      << backend_.raw;
+}
+
+}  // namespace
+}  // namespace calculator
