@@ -260,8 +260,8 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
   if (!must_clear && !model_cleared && scrolls >= 1 && scrolls < kWindowBottom) {
     View view = view_;
     std::string bytes;
-    ScrollWindow(view, static_cast<int>(scrolls),
-                 Background(screen.At(kWindowBottom, 1).attribute), bytes);
+    ScrollWindow(view, static_cast<int>(scrolls), Background(screen.At(kWindowBottom, 1).attribute),
+                 bytes);
     finish(view, bytes);
     consider(view, bytes);
   }
@@ -289,7 +289,8 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
           const Cell cell = Visible(screen.At(row, c));
           const Shown& shown = view.cells[Index(row, c)];
           rest_blank = screen.touched(row, c) && cell == want;
-          if (!shown.known || shown.character != cell.character || shown.attribute != cell.attribute) {
+          if (!shown.known || shown.character != cell.character ||
+              shown.attribute != cell.attribute) {
             ++differing;
           }
         }
