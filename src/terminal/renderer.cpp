@@ -250,14 +250,17 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
     finish(view, bytes);
     consider(view, bytes);
   }
-  if (may_clear) {
+  // Each other way costs at least its own sequence: a clear 4 bytes, a
+  // scroll 14. Cheaper plain updates (typing) are not weighed against them.
+  if (may_clear && (!have_best || best.size() > 4)) {
     View view = view_;
     std::string bytes;
     ClearTerminal(view, clear_background, bytes);
     finish(view, bytes);
     consider(view, bytes);
   }
-  if (!must_clear && !model_cleared && scrolls >= 1 && scrolls < kWindowBottom) {
+  if (!must_clear && !model_cleared && scrolls >= 1 && scrolls < kWindowBottom &&
+      best.size() > 14) {
     View view = view_;
     std::string bytes;
     ScrollWindow(view, static_cast<int>(scrolls), Background(screen.At(kWindowBottom, 1).attribute),
@@ -273,6 +276,7 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
 
 void Renderer::Paint(const console::Screen& screen, View& view, std::string& out) const {
   for (int row = 1; row <= kScreenRows; ++row) {
+    int rejected_until = 0;
     for (int column = 1; column <= kScreenColumns; ++column) {
       if (!screen.touched(row, column)) continue;
       const Cell want = Visible(screen.At(row, column));
@@ -280,32 +284,44 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
       if (have.known && have.character == want.character && have.attribute == want.attribute) {
         continue;
       }
-      if (want.character == ' ') {
-        // A blank rest of the row goes with one erase to the line's end when
-        // that is shorter than its blanks.
+      if (want.character == ' ' && column >= rejected_until) {
+        // A run of blanks of one background goes with one erase when that is
+        // shorter than writing them: to the line's end (EL) or of so many
+        // characters (ECH, which leaves the cursor where it is).
+        int end = column;
         int differing = 0;
-        bool rest_blank = true;
-        for (int c = column; c <= kScreenColumns && rest_blank; ++c) {
-          const Cell cell = Visible(screen.At(row, c));
-          const Shown& shown = view.cells[Index(row, c)];
-          rest_blank = screen.touched(row, c) && cell == want;
-          if (!shown.known || shown.character != cell.character ||
-              shown.attribute != cell.attribute) {
+        while (end <= kScreenColumns && screen.touched(row, end) &&
+               Visible(screen.At(row, end)) == want) {
+          const Shown& shown = view.cells[Index(row, end)];
+          if (!shown.known || shown.character != ' ' || shown.attribute != want.attribute) {
             ++differing;
           }
+          ++end;
         }
-        if (rest_blank && differing > 3) {
+        const int length = end - column;
+        const int background = Background(want.attribute);
+        // On a wider terminal EL also blanks beyond the grid; only where
+        // that is in the same background already.
+        const bool to_line_end = end > kScreenColumns && (columns_ == kScreenColumns ||
+                                                          view.outside_background == background);
+        std::string erase;
+        if (to_line_end) {
+          erase = "\x1b[K";
+        } else {
+          erase = Csi(length, 'X');
+          if (end <= kScreenColumns) erase += Csi(length, 'C');  // the way on, roughly
+        }
+        if (static_cast<int>(erase.size()) < differing) {
           MoveTo(view, row, column, out);
-          SetPen(view, -1, Background(want.attribute), -1, out);
-          out += "\x1b[K";
-          for (int c = column; c <= kScreenColumns; ++c) {
+          SetPen(view, -1, background, -1, out);
+          out += to_line_end ? erase : Csi(length, 'X');
+          for (int c = column; c < end; ++c) {
             view.cells[Index(row, c)] = Shown{true, ' ', want.attribute};
           }
-          if (columns_ > kScreenColumns && view.outside_background != Background(want.attribute)) {
-            view.outside_background = -1;
-          }
-          break;
+          column = end - 1;
+          continue;
         }
+        rejected_until = end;  // the rest of this run is no better
       }
       MoveTo(view, row, column, out);
       if (want.character == ' ') {
