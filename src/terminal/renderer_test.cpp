@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calculator/title_screen.h"
+#include "console/console.h"
 #include "console/screen.h"
 #include "terminal/cp437.h"
 
@@ -205,7 +207,52 @@ TEST_P(ColourModeTest, PaintsEveryColourAndRepaintsNothingUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Modes, ColourModeTest,
                          ::testing::Values(Traits(ColourMode::kAnsi16), Traits(ColourMode::k256),
                                            Traits(ColourMode::kTrueColour),
-                                           Traits(ColourMode::kAnsi16, /*linux_console=*/true)));
+                                           Traits(ColourMode::kAnsi16, /*linux_console=*/true)),
+                         [](const ::testing::TestParamInfo<TerminalTraits>& info) {
+                           if (info.param.linux_console) return std::string("LinuxConsole");
+                           switch (info.param.colours) {
+                             case ColourMode::kAnsi16:
+                               return std::string("Ansi16");
+                             case ColourMode::k256:
+                               return std::string("Colours256");
+                             case ColourMode::kTrueColour:
+                               break;
+                           }
+                           return std::string("TrueColour");
+                         });
+
+// The title screen, a finished cycle below it and the title painted anew, on
+// a terminal of the grid's size and on a larger one: the grid as the model
+// says, and beyond it nothing but blanks.
+TEST_P(ColourModeTest, TitleScreenOverAFinishedCycle) {
+  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
+    Screen& screen = console::TheScreen();
+    screen = Screen();
+    Renderer renderer(GetParam());
+    renderer.Resize(rows, columns);
+    Terminal terminal(rows, columns);
+    terminal.Feed(std::string(static_cast<std::size_t>(rows * columns), '#'));
+    std::string out;
+    calculator::PaintTitleScreen();
+    renderer.Render(screen, out);
+    console::Locate(22, 1);
+    for (const char* line : {"R1 = 1", "R2 = 1", "C1 = 1", "Output frequency will be 480 Hz."}) {
+      console::PrintText(line, console::kLineEnd);
+    }
+    renderer.Render(screen, out);
+    calculator::PaintTitleScreen();
+    renderer.Render(screen, out);
+    terminal.Feed(out);
+    EXPECT_TRUE(ShowsModel(terminal, screen)) << rows << "x" << columns;
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        if (row <= 25 && column <= 80) continue;
+        ASSERT_EQ(terminal.Glyph(row, column), U' ') << row << "," << column;
+        ASSERT_EQ(terminal.Background(row, column), 0) << row << "," << column;
+      }
+    }
+  }
+}
 
 TEST(RendererTest, SgrNumbersOfEachMode) {
   struct Case {
@@ -318,6 +365,43 @@ TEST(RendererTest, IncrementalChangesSendOnlyWhatChanged) {
   terminal.Feed(out);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_EQ(out, "\x1b[38;2;255;255;255;5m!");
+}
+
+// After column 80 an 80-column terminal waits to wrap while a wider one
+// stands on column 81; moves from there must suit both.
+TEST(RendererTest, FullRowsOnNarrowAndWideTerminals) {
+  for (int columns : {80, 100}) {
+    Screen screen;
+    screen.SetColour(7, 0);
+    screen.ClearScreen();
+    for (int row = 1; row <= 3; ++row) {
+      std::string text;
+      for (int i = 0; i < 80; ++i) text += static_cast<char>('a' + (i + row) % 26);
+      screen.PrintText(text, false);
+    }
+    screen.Locate(25, 1);
+    screen.PrintText(std::string(79, '-') + "+", false);
+    Renderer renderer(Traits(ColourMode::kAnsi16));
+    renderer.Resize(25, columns);
+    Terminal terminal(25, columns);
+    std::string out;
+    renderer.Render(screen, out);
+    terminal.Feed(out);
+    EXPECT_TRUE(ShowsModel(terminal, screen)) << columns;
+
+    screen.PutCell(1, 80, 'X');
+    screen.PutCell(2, 1, 'Y');
+    screen.PutCell(2, 80, 'Z');
+    screen.PutCell(1, 79, 'W');
+    screen.PutCell(3, 2, 'V');
+    screen.MoveTo(3, 81);
+    screen.SetCursorShape(CursorShape::kLine);
+    out.clear();
+    renderer.Render(screen, out);
+    terminal.Feed(out);
+    EXPECT_TRUE(ShowsModel(terminal, screen)) << columns;
+    EXPECT_EQ(terminal.Cursor(), std::make_pair(3, 80)) << columns;
+  }
 }
 
 TEST(RendererTest, TypedCharacterAtTheLineEndIsOneByte) {
