@@ -11,14 +11,19 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
 
 run:
 	@$(MAKE) --no-print-directory build >/dev/null
 	@$(BUILD)/astavoltrix
 
+# Every test, then every test again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@test -f build-sanitize/CMakeCache.txt || cmake --preset sanitize >/dev/null
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
 
 # Figures, not pass or fail.
 bench: deps
@@ -29,8 +34,8 @@ bench: deps
 
 # Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
 fuzz: deps
-	@tools/ensure-packages clang libclang-rt-dev
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	@tools/ensure-packages clang-16 libclang-rt-16-dev
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
 	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
@@ -57,4 +62,4 @@ deps:
 	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz

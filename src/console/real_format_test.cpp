@@ -5,13 +5,16 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "reference/real_format_reference.h"
+
 namespace console {
 namespace {
+
+using real_format_reference::ReferenceRealText;
 
 float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 std::uint32_t ToBits(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -28,6 +31,8 @@ struct Case {
   const char* text;
 };
 
+// Each table is checked against the reference too: the comparison over many
+// bit patterns below is only worth something if the reference gets these right.
 TEST(FormatRealTest, Examples) {
   const Case kCases[] = {
       {0.0f, " 0"},
@@ -55,6 +60,7 @@ TEST(FormatRealTest, Examples) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(FormatReal(c.value), c.text) << "bits 0x" << std::hex << ToBits(c.value);
+    EXPECT_EQ(ReferenceRealText(c.value), c.text) << "bits 0x" << std::hex << ToBits(c.value);
   }
 }
 
@@ -93,6 +99,7 @@ TEST(FormatRealTest, EdgeCases) {
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(FormatReal(c.value), c.text) << "bits 0x" << std::hex << ToBits(c.value);
+    EXPECT_EQ(ReferenceRealText(c.value), c.text) << "bits 0x" << std::hex << ToBits(c.value);
   }
 }
 
@@ -106,75 +113,6 @@ TEST(FormatRealTest, FormatRealToWritesTheSameText) {
   char text[kMaxRealTextLength];
   const std::size_t length = FormatRealTo(-1.234567e-12f, text);
   EXPECT_EQ(std::string(text, length), "-1.234567E-12");
-}
-
-// An independent reference: the C library's correctly rounded 16 digits of the
-// widened value, then the 7-digit rounding and the form rules on text.
-std::string ReferenceText(float value) {
-  if (value == 0.0f) return " 0";
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15e", static_cast<double>(value));
-  const char* p = buffer;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  std::string digits(1, *p);
-  digits.append(p + 2, 15);  // Skip the point.
-  int exponent = std::atoi(p + 18) - 15;  // digits * 10^exponent
-
-  auto drop_trailing_zeros = [&] {
-    while (digits.size() > 1 && digits.back() == '0') {
-      digits.pop_back();
-      ++exponent;
-    }
-  };
-  drop_trailing_zeros();
-  if (digits.size() > 7) {
-    const bool round_up = digits[7] >= '5';
-    exponent += static_cast<int>(digits.size()) - 7;
-    digits.resize(7);
-    int i = 6;
-    for (; round_up && i >= 0; --i) {
-      if (digits[i] != '9') {
-        ++digits[i];
-        break;
-      }
-      digits[i] = '0';
-    }
-    if (round_up && i < 0) {
-      digits = "1";
-      exponent += 7;
-    }
-    drop_trailing_zeros();
-  }
-
-  const int n = static_cast<int>(digits.size());
-  const int point = n + exponent;
-  std::string text = negative ? "-" : " ";
-  if (std::abs(exponent) <= 7 && point <= 7) {
-    if (point >= n) {
-      text += digits + std::string(point - n, '0');
-    } else if (point > 0) {
-      text += digits.substr(0, point) + "." + digits.substr(point);
-    } else {
-      text += "." + std::string(-point, '0') + digits;
-    }
-  } else {
-    text += digits.substr(0, 1);
-    if (n > 1) text += "." + digits.substr(1);
-    char exponent_part[16];
-    std::snprintf(exponent_part, sizeof exponent_part, "E%+03d", exponent + n - 1);
-    text += exponent_part;
-  }
-  return text;
-}
-
-TEST(FormatRealTest, ReferenceAgreesWithExamples) {
-  // The reference is only worth something if it gets the known texts right.
-  EXPECT_EQ(ReferenceText(4.7f), " 4.7");
-  EXPECT_EQ(ReferenceText(LargestFloatBelow(1e-8)), " 1E-08");
-  EXPECT_EQ(ReferenceText(99999997952.0f), " 1E+11");
-  EXPECT_EQ(ReferenceText(1e-7f), " .0000001");
-  EXPECT_EQ(ReferenceText(-1.5e-7f), "-1.5E-07");
 }
 
 // Bit patterns where faults would hide: every exponent with edge and random
@@ -230,7 +168,7 @@ TEST(FormatRealTest, AgreesWithReferenceOverSpreadPatterns) {
     const float value = FromBits(bits);
     if (!std::isfinite(value)) continue;
     const std::string text = FormatReal(value);
-    const std::string expected = ReferenceText(value);
+    const std::string expected = ReferenceRealText(value);
     if (text != expected && ++mismatches <= 10) {
       ADD_FAILURE() << "bits 0x" << std::hex << bits << ": got \"" << text << "\", expected \""
                     << expected << "\"";

@@ -155,7 +155,7 @@ void Screen::MoveRight() {
 }
 
 void Screen::MoveLeft() {
-  if (column_ > kScreenColumns) column_ = kScreenColumns;
+  // Column 81 stands just past column 80, so one column left is column 80.
   if (column_ > 1) {
     --column_;
   } else if (row_ > kWindowTop && row_ <= kWindowBottom) {

@@ -15,6 +15,8 @@ namespace printer {
 class PrinterChannel {
  public:
   explicit PrinterChannel(PrinterDevice& device) : device_(&device) {}
+  // Width 255 is a line without limit: no fit rule, no automatic break.
+  PrinterChannel(PrinterDevice& device, std::uint8_t width) : device_(&device), width_(width) {}
 
   void UsePrinter() { routing_ = true; }
   bool routing() const { return routing_; }
@@ -33,6 +35,8 @@ class PrinterChannel {
  private:
   void SendCharacter(std::uint8_t c, bool line_feed_of_line_end = false);
   void SendLineEnd();
+  void WriteOrFail(std::uint8_t byte);
+  [[noreturn]] void Fail(errors::ErrorCode error);
 
   PrinterDevice* device_;
   bool open_ = false;

@@ -1,0 +1,170 @@
+// Whole calculations typed into the real program in a pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "calculator_screens.h"
+#include "golden_screen.h"
+#include "keys.h"
+#include "pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+TEST(CalculationTest, ResultLineWithTwoBlanksEachSideInItsColours) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  ASSERT_TRUE(Calculate(term, "1", "1", "1"));
+  // Prompts on rows 22 to 24, then four line ends scroll them up by four.
+  EXPECT_EQ(term.RowTrimmed(18), "R1 = 1");
+  EXPECT_EQ(term.RowTrimmed(19), "R2 = 1");
+  EXPECT_EQ(term.RowTrimmed(20), "C1 = 1");
+  EXPECT_EQ(term.RowTrimmed(21), "");
+  EXPECT_EQ(term.RowTrimmed(22), "Output frequency will be  480  Hz.");
+  EXPECT_EQ(VisibleForeground(term, 22).substr(0, 34), "ffffff.fffffffff.ffff.ff..eee..fff");
+  EXPECT_EQ(term.RowTrimmed(24), kChoicePrompt);
+  EXPECT_EQ(VisibleForeground(term, 24).substr(0, 3), "777");
+  EXPECT_FALSE(term.Cursor().visible);
+  term.Send(keys::kEsc);
+  EXPECT_EQ(term.WaitForExit(), Exited(0));
+}
+
+TEST(CalculationTest, FrequenciesRoundToTheNearestHertzTiesToEven) {
+  struct Case {
+    const char* r1;
+    const char* r2;
+    const char* c1;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"1", "10", "1", " 69 "},     {"2", "287", "1", " 2 "},   {"2", "479", "1", " 2 "},
+      {"2", "143", "10", " 0 "},    {"1000", "1000", "1000", " 0 "},
+      {"1", "0.5", "0.03125", " 23040 "},
+      {"1", "0.5", "0.015625", " 46080 "},  // beyond 16 bits: no overflow any more
+      {"1", "1", "0.01", " 48000 "},
+  };
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.r1) + " " + c.r2 + " " + c.c1);
+    ASSERT_TRUE(Calculate(term, c.r1, c.r2, c.c1));
+    EXPECT_EQ(term.RowTrimmed(22), std::string("Output frequency will be ") + c.shown + " Hz.");
+    term.Send(keys::kEnter);  // any key but Esc and P: a new cycle
+    ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
+  }
+}
+
+TEST(CalculationTest, RefusalsInTheirOrderThenANewCycleOrTheFarewell) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  // Both zero: only the C1 message.
+  ASSERT_TRUE(Answer(term, "1", "R2 = "));
+  ASSERT_TRUE(Answer(term, "0", "C1 = "));
+  ASSERT_TRUE(Answer(term, "0", "ESC to quit..."));
+  EXPECT_EQ(term.bell_count(), 1);
+  EXPECT_EQ(term.RowTrimmed(23), "C1 may not have a 0 value!");
+  EXPECT_EQ(term.RowTrimmed(24), "Please enter new values or press ESC to quit...");
+  EXPECT_EQ(VisibleForeground(term, 23)[0], '7');
+  // A key without a character starts a new cycle.
+  term.Send(keys::Function(1));
+  ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
+  EXPECT_EQ(term.RowTrimmed(1), kTitleRows[0]);
+
+  ASSERT_TRUE(Answer(term, "1", "R2 = "));
+  ASSERT_TRUE(Answer(term, "-1", "C1 = "));
+  ASSERT_TRUE(Answer(term, "1", "ESC to quit..."));
+  EXPECT_EQ(term.RowTrimmed(23), "R1 or R2 may not have a 0 value!");
+  term.Send(keys::kEsc);
+  EXPECT_EQ(term.WaitForExit(), Exited(0));
+  EXPECT_EQ(term.RowTrimmed(1).empty(), false);
+  EXPECT_EQ(VisibleForeground(term, 1)[0], 'e');
+}
+
+TEST(CalculationTest, EmptyR1SaysFarewellAndLeavesTheCursorOnRow3) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  term.Send(keys::kEnter);
+  EXPECT_EQ(term.WaitForExit(), Exited(0));
+  EXPECT_EQ(term.bell_count(), 0);
+  EXPECT_NE(term.RowTrimmed(1), "");
+  EXPECT_EQ(VisibleForeground(term, 1).find_first_not_of("e."), std::string::npos);
+  for (int row = 2; row <= 25; ++row) EXPECT_EQ(term.RowTrimmed(row), "") << row;
+  EXPECT_EQ(term.Cursor().row, 3);
+  EXPECT_EQ(term.Cursor().column, 1);
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+}
+
+TEST(CalculationTest, CtrlCAtAPromptBreaksWith130) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  term.Send("12");
+  term.Send(keys::Ctrl('c'));
+  ASSERT_TRUE(term.WaitForText("Hit any key to return to system"));
+  EXPECT_EQ(term.RowTrimmed(22), "R1 = 12*Break*");
+  term.Send("x");
+  EXPECT_EQ(term.WaitForExit(), Exited(130));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+}
+
+TEST(CalculationTest, UnhandledOverflowIsReportedAndEndsWith1) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  ASSERT_TRUE(Answer(term, "1E-30", "R2 = "));
+  ASSERT_TRUE(Answer(term, "1E-30", "C1 = "));
+  term.Send("1E-30\r");
+  ASSERT_TRUE(term.WaitForText("Hit any key to return to system"));
+  const int report = FindRow(term, "Overflow");
+  ASSERT_GT(report, 0) << term.ScreenDump();
+  const std::string line = term.RowTrimmed(report);
+  const std::string expected = "Overflow in line No line number in module ASTAVOL1 at address ";
+  ASSERT_EQ(line.substr(0, expected.size()), expected);
+  const std::string location = line.substr(expected.size());
+  ASSERT_EQ(location.size(), 9u) << line;
+  EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF:"), std::string::npos);
+  EXPECT_EQ(location[4], ':');
+  term.Send(" ");
+  EXPECT_EQ(term.WaitForExit(), Exited(1));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  EXPECT_TRUE(term.Cursor().visible);
+}
+
+// Standard input from a file: each byte a key, echoed; the end of the input
+// inside a line is error 62.
+TEST(CalculationTest, SessionFromRedirectedInput) {
+  struct Case {
+    std::string input;
+    ExitStatus status;
+    std::string text;
+  };
+  const Case cases[] = {
+      // The input ends at the choice prompt: the program ends normally there.
+      {"1\r1\r1\r", Exited(0), "Output frequency will be  480  Hz."},
+      {"1\r1\r1", Exited(1), "Input past end of file"},
+  };
+  for (const Case& c : cases) {
+    char path[] = "/tmp/astavoltrix-input-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.input.data(), c.input.size()), static_cast<ssize_t>(c.input.size()));
+    close(fd);
+    PtyTerminal term;
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c", std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + path};
+    ASSERT_TRUE(term.Start(options));
+    EXPECT_EQ(term.WaitForExit(), c.status) << term.ScreenDump();
+    EXPECT_NE(term.ScreenDump().find(c.text), std::string::npos) << term.ScreenDump();
+    // Without a terminal for the keys there is no key prompt to wait at.
+    EXPECT_EQ(term.ScreenDump().find("Hit any key"), std::string::npos);
+    unlink(path);
+  }
+}
+
+}  // namespace
+}  // namespace e2e

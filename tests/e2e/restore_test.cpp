@@ -1,0 +1,110 @@
+// Every way out leaves the terminal as it was found: its settings, the
+// cursor's visibility and the keyboard protocol.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+#include <string>
+
+#include "calculator_screens.h"
+#include "golden_screen.h"
+#include "keys.h"
+#include "pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+struct WayOut {
+  const char* name;
+  std::function<void(PtyTerminal&)> leave;
+  ExitStatus status;
+};
+
+void Type(PtyTerminal& term, const std::string& keys) { term.Send(keys); }
+
+const WayOut kWaysOut[] = {
+    {"farewell", [](PtyTerminal& t) { Type(t, "1\r1\r1\r\x1b"); }, Exited(0)},
+    {"R1 = 0", [](PtyTerminal& t) { Type(t, "0\r"); }, Exited(0)},
+    {"error stop",
+     [](PtyTerminal& t) {
+       Type(t, "1e-30\r1e-30\r1e-30\r");
+       ASSERT_TRUE(t.WaitForText("Hit any key"));
+       Type(t, "x");
+     },
+     Exited(1)},
+    {"break",
+     [](PtyTerminal& t) {
+       Type(t, "\x03");
+       ASSERT_TRUE(t.WaitForText("Hit any key"));
+       Type(t, "x");
+     },
+     Exited(130)},
+    {"SIGTERM", [](PtyTerminal& t) { t.Signal(SIGTERM); }, Killed(SIGTERM)},
+    {"SIGHUP", [](PtyTerminal& t) { t.Signal(SIGHUP); }, Killed(SIGHUP)},
+    {"SIGINT", [](PtyTerminal& t) { t.Signal(SIGINT); }, Killed(SIGINT)},
+    {"SIGQUIT", [](PtyTerminal& t) { t.Signal(SIGQUIT); }, Killed(SIGQUIT)},
+    {"SIGSEGV", [](PtyTerminal& t) { t.Signal(SIGSEGV); }, Killed(SIGSEGV)},
+    {"SIGABRT", [](PtyTerminal& t) { t.Signal(SIGABRT); }, Killed(SIGABRT)},
+};
+
+class RestoreTest : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+TEST_P(RestoreTest, TerminalIsAsItWasFound) {
+  const WayOut& way = kWaysOut[std::get<0>(GetParam())];
+  const bool kitty = std::get<1>(GetParam());
+  SCOPED_TRACE(std::string(way.name) + (kitty ? " with the kitty protocol" : ""));
+  PtyTerminal term;
+  PtyOptions options;
+  options.answer_kitty_query = kitty;
+  ASSERT_TRUE(StartCalculator(term, options));
+  EXPECT_TRUE(term.InRawMode());
+  EXPECT_EQ(term.kitty_flags_stack_depth(), kitty ? 1 : 0);
+  way.leave(term);
+  EXPECT_EQ(term.WaitForExit(), way.status);
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.kitty_flags_stack_depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, RestoreTest,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWaysOut))),
+                                            ::testing::Bool()));
+
+TEST(StopAndContinueTest, StoppedTerminalIsRestoredAndRepaintedAfter) {
+  PtyTerminal term;
+  PtyOptions options;
+  options.answer_kitty_query = true;
+  ASSERT_TRUE(StartCalculator(term, options));
+  term.Send("12");
+  ASSERT_TRUE(term.WaitForRow(22, "R1 = 12"));
+  ASSERT_TRUE(term.WaitForQuiet());
+  const ScreenSnapshot before = Snapshot(term);
+  term.Signal(SIGTSTP);
+  ASSERT_TRUE(term.WaitForStopped());
+  term.Pump(std::chrono::milliseconds(50));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  EXPECT_TRUE(term.Cursor().visible);
+  EXPECT_EQ(term.kitty_flags_stack_depth(), 0);
+  // Something else writes to the terminal while we are stopped.
+  term.Inject("\x1b[2J\x1b[Hshell was here");
+  term.Signal(SIGCONT);
+  ASSERT_TRUE(term.WaitForContinued());
+  ASSERT_TRUE(term.WaitFor([&] { return term.InRawMode() && Snapshot(term) == before; }))
+      << term.ScreenDump();
+  EXPECT_EQ(term.kitty_flags_stack_depth(), 1);
+  term.Send("\r\r");  // R1 = 12, an empty R2 ... and then a refusal
+  ASSERT_TRUE(term.WaitForText("C1 = "));
+}
+
+TEST(HangupTest, VanishedTerminalEndsTheProgramPromptly) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  term.CloseMaster();
+  const auto status = term.WaitForExit(std::chrono::milliseconds(2000));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, Killed(SIGHUP));
+}
+
+}  // namespace
+}  // namespace e2e

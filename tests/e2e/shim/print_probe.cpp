@@ -1,0 +1,56 @@
+// Prints the calculator's report through the program's own printer channel
+// and device, and says how each printout ended. Run under the fake printer.
+//
+//   print_probe report close report
+//
+// writes one line per printout: "ok column 0", or "error 27 column 15".
+#include <cstdio>
+#include <string_view>
+
+#include "console/console.h"
+#include "errors/raise_error.h"
+#include "printer/printer_channel.h"
+
+namespace {
+
+void PrintReport() {
+  printer::UsePrinter();
+  console::PrintText("Astavoltrix 0.9 Results", true);
+  printer::UsePrinter();
+  console::PrintText("-----------------------", true);
+  printer::UsePrinter();
+  console::PrintText("R1 = ", false);
+  console::PrintReal(4.7f, true);
+  printer::UsePrinter();
+  console::PrintText("R2 = ", false);
+  console::PrintReal(47.0f, true);
+  printer::UsePrinter();
+  console::PrintText("C1 = ", false);
+  console::PrintReal(10.0f, true);
+  printer::UsePrinter();
+  console::PrintText("Output frequency is ", false);
+  console::PrintInteger(1, true);
+  printer::UsePrinter();
+  console::PrintText("", true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  printer::PrinterChannel& channel = printer::ThePrinterChannel();
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view action = argv[i];
+    if (action == "close") {
+      channel.Close();
+      continue;
+    }
+    try {
+      PrintReport();
+      std::printf("ok column %d\n", channel.column());
+    } catch (const errors::RuntimeError& error) {
+      std::printf("error %d column %d\n", error.code, channel.column());
+    }
+  }
+  channel.Close();
+  return 0;
+}

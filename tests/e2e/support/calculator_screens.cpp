@@ -1,0 +1,76 @@
+#include "calculator_screens.h"
+
+#include "golden_screen.h"
+
+namespace e2e {
+
+const std::vector<std::string> kTitleRows = {
+    "                    ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder",
+    "                    ------------------------------------------",
+    "",
+    "",
+    "                   |------------|----|-----------------O +Vcc 5...9v",
+    "                   /            |    |",
+    "                R1 \\            |    |",
+    "                   /            |    |",
+    "                   |        |---|----|----|      47uF",
+    "                   |--------|7   8    4   |     +| |",
+    "                   |        |            3|------| |---O  OUT",
+    "                   /     |--|6   2    1   |      | |",
+    "                R2 \\     |  |---|----|----|",
+    "                   /     |      |    |    IC555",
+    "                   |-----|------|    |",
+    "                                |    |",
+    "                               ---   |",
+    "                            C1 ---   |",
+    "                                |    |",
+    "                                |----|------------------O -",
+    "Enter the values for R1 and R2 in Kilo Ohms and C1 in uF (10nF = 0.01uF)",
+};
+
+::testing::AssertionResult StartCalculator(PtyTerminal& term, PtyOptions options) {
+  if (auto started = term.Start(options); !started) return started;
+  return term.WaitForRow(22, "R1 = ");
+}
+
+::testing::AssertionResult Answer(PtyTerminal& term, std::string_view value,
+                                  std::string_view then) {
+  const std::size_t seen = term.output().size();
+  term.Send(std::string(value) + "\r");
+  // The new text must come from output after the answer.
+  return term.WaitFor(
+      [&] {
+        return term.output().size() > seen && term.ScreenDump().find(then) != std::string::npos;
+      },
+      kDefaultTimeout, then);
+}
+
+::testing::AssertionResult Calculate(PtyTerminal& term, std::string_view r1, std::string_view r2,
+                                     std::string_view c1) {
+  if (auto a = Answer(term, r1, "R2 = "); !a) return a;
+  if (auto b = Answer(term, r2, "C1 = "); !b) return b;
+  return Answer(term, c1, "ENTER = continu...");
+}
+
+int FindRow(const PtyTerminal& term, std::string_view prefix) {
+  for (int row = 1; row <= term.rows(); ++row) {
+    if (term.Row(row).rfind(prefix, 0) == 0) return row;
+  }
+  return 0;
+}
+
+std::string VisibleForeground(const PtyTerminal& term, int row) {
+  std::string map;
+  for (int column = 1; column <= term.columns(); ++column) {
+    const Cell cell = term.Cell(row, column);
+    if (cell.text == " " || cell.text.empty()) {
+      map += '.';
+    } else {
+      const int vga = cell.fg.Vga();
+      map += vga < 0 ? '?' : "0123456789abcdef"[vga];
+    }
+  }
+  return map;
+}
+
+}  // namespace e2e

@@ -1,0 +1,136 @@
+// The title screen as a real terminal shows it: every cell's text and
+// colours, the cursor, larger and smaller terminals.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calculator_screens.h"
+#include "golden_screen.h"
+#include "keys.h"
+#include "pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+// The expected foreground map of a row: colour for its visible characters.
+std::string Foreground(const std::string& text, char colour, int width = 80) {
+  std::string map(static_cast<std::size_t>(width), '.');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ' ') map[i] = colour;
+  }
+  return map;
+}
+
+void ExpectTitleScreen(const PtyTerminal& term, int width) {
+  const std::string black(static_cast<std::size_t>(width), '0');
+  for (int row = 1; row <= 21; ++row) {
+    SCOPED_TRACE(row);
+    const std::string& text = kTitleRows[static_cast<std::size_t>(row - 1)];
+    if (row != 3 && row != 4) EXPECT_EQ(term.RowTrimmed(row), text);
+    char colour = 'f';
+    if (row == 3 || row == 4) colour = '2';
+    if (row == 21) colour = 'e';
+    if (row == 3 || row == 4) {
+      EXPECT_NE(term.RowTrimmed(row), "");
+      EXPECT_LE(term.RowTrimmed(row).size(), 80u);
+      EXPECT_EQ(VisibleForeground(term, row), Foreground(term.RowTrimmed(row), '2', width));
+    } else {
+      EXPECT_EQ(VisibleForeground(term, row), Foreground(text, colour, width));
+    }
+    std::string background = black;
+    // The drawing is a solid blue block, columns 4 to 76.
+    if (row >= 5 && row <= 20) background.replace(3, 73, std::string(73, '1'));
+    EXPECT_EQ(BackgroundMap(term, row), background);
+  }
+  EXPECT_EQ(term.RowTrimmed(22), "R1 =");
+  EXPECT_EQ(VisibleForeground(term, 22).substr(0, 6), "ff.f..");
+  for (int row = 23; row <= term.rows(); ++row) EXPECT_EQ(term.RowTrimmed(row), "") << row;
+}
+
+TEST(TitleScreenTest, EveryCellInItsColoursAndTheCursorAtTheFirstPrompt) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  ASSERT_TRUE(term.WaitForQuiet());
+  ExpectTitleScreen(term, 80);
+  const CursorState cursor = term.Cursor();
+  EXPECT_EQ(cursor.row, 22);
+  EXPECT_EQ(cursor.column, 6);
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.shape, CursorShape::kUnderline);  // overwrite mode: a thin line
+  EXPECT_FALSE(term.alt_screen());                  // the screen is taken over, not switched
+}
+
+TEST(TitleScreenTest, SameScreenInEveryColourMode) {
+  const std::vector<std::map<std::string, std::optional<std::string>>> environments = {
+      {{"TERM", "xterm"}},
+      {{"TERM", "xterm-256color"}},
+      {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}},
+      {{"TERM", "linux"}},
+  };
+  for (const auto& env : environments) {
+    SCOPED_TRACE(env.at("TERM").value() + (env.count("COLORTERM") ? " truecolor" : ""));
+    PtyTerminal term;
+    PtyOptions options;
+    options.env = env;
+    ASSERT_TRUE(StartCalculator(term, options));
+    ASSERT_TRUE(term.WaitForQuiet());
+    // In 256 colours the palette entries are only near the VGA colours.
+    if (env.at("TERM").value() == "xterm-256color" && !env.count("COLORTERM")) {
+      EXPECT_EQ(NearestVga(term.Cell(5, 4).bg.rgb), 1);
+      EXPECT_EQ(NearestVga(term.Cell(21, 1).fg.rgb), 14);
+      EXPECT_EQ(term.RowTrimmed(1), kTitleRows[0]);
+    } else {
+      ExpectTitleScreen(term, 80);
+    }
+  }
+}
+
+TEST(TitleScreenTest, LargerTerminalShowsTheGridTopLeftAndNothingStale) {
+  PtyTerminal term;
+  // Earlier content everywhere, which the cleared screen must remove.
+  std::string stale;
+  for (int row = 1; row <= 30; ++row) stale += "\x1b[" + std::to_string(row) + ";1H" + std::string(100, '#');
+  term.Inject(stale);
+  PtyOptions options;
+  options.rows = 30;
+  options.columns = 100;
+  ASSERT_TRUE(StartCalculator(term, options));
+  ASSERT_TRUE(term.WaitForQuiet());
+  for (int row = 1; row <= 30; ++row) {
+    EXPECT_EQ(term.Row(row).find('#'), std::string::npos) << row << ": " << term.Row(row);
+  }
+  ExpectTitleScreen(term, 100);
+}
+
+TEST(TitleScreenTest, SmallTerminalGetsANoticeUntilItGrows) {
+  PtyTerminal term;
+  PtyOptions options;
+  options.rows = 20;
+  options.columns = 60;
+  ASSERT_TRUE(term.Start(options));
+  ASSERT_TRUE(term.WaitForText("80"));
+  EXPECT_EQ(term.ScreenDump().find("ASTAVOLTRIX"), std::string::npos);
+  term.Resize(25, 80);
+  ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
+  ASSERT_TRUE(term.WaitForQuiet());
+  ExpectTitleScreen(term, 80);
+}
+
+TEST(TitleScreenTest, UnchangedScreenCostsNothingMore) {
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  ASSERT_TRUE(term.WaitForQuiet());
+  const std::size_t painted = term.output().size();
+  const ScreenSnapshot before = Snapshot(term);
+  // A key without a use in the editor only rings the bell: no cell is sent
+  // again, at most the cursor is hidden and shown around the bell.
+  term.Send(keys::kUp);
+  ASSERT_TRUE(term.WaitFor([&] { return term.bell_count() == 1; }));
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_EQ(Snapshot(term), before);
+  EXPECT_LE(term.OutputSince(painted).size(), 16u) << testing::PrintToString(term.OutputSince(painted));
+}
+
+}  // namespace
+}  // namespace e2e
