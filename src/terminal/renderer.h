@@ -49,8 +49,72 @@ class Renderer {
   void RenderRelease(const console::Screen& screen, std::string& out);
 
  private:
-  // Implementation state: front buffer, terminal cursor, current SGR, ...
+  static constexpr int kCells = console::kScreenRows * console::kScreenColumns;
+
+  // A cell as the terminal shows it. Blanks keep only their background: their
+  // foreground and blink cannot be seen, so any pen may draw them.
+  struct Shown {
+    bool known = false;
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0;
+  };
+  // The terminal's own colours, which SGR 0 leaves: none of the palette.
+  static constexpr int kDefaultColour = -2;
+  // The terminal's current SGR state: palette numbers 0-15 (foreground) and
+  // 0-7 (background). Not known at start: anything may be on, reverse video
+  // included, so the first SGR starts with a reset.
+  struct Pen {
+    bool known = false;
+    int foreground = 0;
+    int background = 0;
+    bool blink = false;
+  };
+  // What the renderer knows of the terminal: the grid's cells, the cursor
+  // (row 0: not known; column 81: just past column 80, where an 80-column
+  // terminal waits to wrap and a wider one stands on column 81) and the pen.
+  struct View {
+    std::array<Shown, kCells> cells{};
+    int row = 0;
+    int column = 0;
+    Pen pen;
+    // The background of the terminal beyond the grid, -1 when it may still
+    // show earlier output.
+    int outside_background = -1;
+    // Cursor visibility: -1 not known, 0 hidden, 1 shown.
+    int visible = -1;
+    // The cursor shape sent last (-1: not known), and whether one was ever
+    // sent, which the release undoes.
+    int shape = -1;
+    bool shape_sent = false;
+  };
+
+  bool GridFits() const;
+  void ShowNotice(std::string& out);
+  // One way of bringing the terminal to the model, on a copy of the view.
+  void Paint(const console::Screen& screen, View& view, std::string& out) const;
+  void PlaceCursor(const console::Screen& screen, View& view, std::string& out) const;
+  void MoveTo(View& view, int row, int column, std::string& out) const;
+  std::string HorizontalMove(const View& view, int row, int from, int to) const;
+  void SetPen(View& view, int foreground, int background, int blink, std::string& out) const;
+  void ClearTerminal(View& view, int background, std::string& out) const;
+  void ScrollWindow(View& view, int lines, int background, std::string& out) const;
+  void AppendGlyph(std::uint8_t code, std::string& out) const;
+  // Down one row after raw output's line end or wrap.
+  void RawLineFeed();
+  void Forget();
+
   TerminalTraits traits_;
+  View view_;
+  int rows_ = console::kScreenRows;
+  int columns_ = console::kScreenColumns;
+  bool notice_shown_ = false;
+  // After a resize or the notice the grid is drawn on a cleared terminal.
+  bool clear_needed_ = false;
+  // The model's counters as of the last Render.
+  std::uint32_t clear_count_ = 0;
+  std::uint32_t scroll_count_ = 0;
+  // After Invalidate a larger terminal is cleared before the grid is drawn.
+  bool invalidated_ = false;
 };
 
 }  // namespace terminal
