@@ -49,9 +49,7 @@ auto Style(const Cell& cell) {
   return std::make_tuple(Packed(cell.fg.rgb), cell.bold, cell.italic, cell.underline, cell.blink);
 }
 
-bool Inked(const Cell& cell) {
-  return cell.underline || (!cell.text.empty() && cell.text != " ");
-}
+bool Inked(const Cell& cell) { return cell.underline || (!cell.text.empty() && cell.text != " "); }
 
 // The colour most cells have behind them, drawn once under everything.
 Rgb CommonestBackground(const ScreenPicture& picture) {
@@ -87,8 +85,12 @@ std::vector<Rect> BackgroundRects(const ScreenPicture& picture, Rgb base) {
       int end = column;
       while (end < picture.columns && picture.At(row, end + 1).bg.rgb == rgb) ++end;
       if (rgb != base) {
-        const Rect run{(column - 1) * kCellWidth, (row - 1) * kCellHeight,
-                       (end - column + 1) * kCellWidth, kCellHeight, Packed(rgb), rgb};
+        const Rect run{(column - 1) * kCellWidth,
+                       (row - 1) * kCellHeight,
+                       (end - column + 1) * kCellWidth,
+                       kCellHeight,
+                       Packed(rgb),
+                       rgb};
         bool grown = false;
         for (std::size_t index : open) {
           Rect& above = rects[index];
@@ -169,9 +171,9 @@ void AppendCursor(std::string& svg, const ScreenPicture& picture) {
     case CursorShape::kBlock:
       // An outline, as a terminal without focus shows its block cursor, so
       // the character under it stays readable.
-      shape = "<rect x=\"" + std::to_string(x) + ".5\" y=\"" + std::to_string(y) +
-              ".5\" width=\"" + std::to_string(kCellWidth - 1) + "\" height=\"" +
-              std::to_string(kCellHeight - 1) + "\" fill=\"none\" stroke=\"" + colour + "\">";
+      shape = "<rect x=\"" + std::to_string(x) + ".5\" y=\"" + std::to_string(y) + ".5\" width=\"" +
+              std::to_string(kCellWidth - 1) + "\" height=\"" + std::to_string(kCellHeight - 1) +
+              "\" fill=\"none\" stroke=\"" + colour + "\">";
       break;
   }
   svg += shape;
@@ -200,8 +202,8 @@ std::string ToSvg(const ScreenPicture& picture, const std::string& title) {
   const std::string width = std::to_string(picture.columns * kCellWidth);
   const std::string height = std::to_string(picture.rows * kCellHeight);
   const Rgb base = CommonestBackground(picture);
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width +
-                    "\" height=\"" + height + "\" viewBox=\"0 0 " + width + " " + height +
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" +
+                    height + "\" viewBox=\"0 0 " + width + " " + height +
                     "\" font-family=\"DejaVu Sans Mono,Menlo,Consolas,monospace\" "
                     "font-size=\"15\">\n<title>";
   AppendEscaped(svg, title);

@@ -50,17 +50,16 @@ TEST(ScreenPictureTest, TextRunsKeepInnerBlanksAndSplitAtAColourChange) {
   ScreenPicture picture = Picture({"R1 = 1  480  Hz.  ", "a<&>b             "});
   for (int column = 9; column <= 11; ++column) At(picture, 1, column).fg.rgb = kYellow;
   const std::string svg = ToSvg(picture, "t");
-  EXPECT_EQ(Lines(svg, "<text"),
-            (std::vector<std::string>{
-                "<text x=\"0\" y=\"13\" textLength=\"54\" fill=\"#FFFFFF\" "
-                "xml:space=\"preserve\">R1 = 1</text>",
-                "<text x=\"72\" y=\"13\" textLength=\"27\" fill=\"#FFFF55\" "
-                "xml:space=\"preserve\">480</text>",
-                "<text x=\"117\" y=\"13\" textLength=\"27\" fill=\"#FFFFFF\" "
-                "xml:space=\"preserve\">Hz.</text>",
-                "<text x=\"0\" y=\"31\" textLength=\"45\" fill=\"#FFFFFF\" "
-                "xml:space=\"preserve\">a&lt;&amp;&gt;b</text>",
-            }));
+  EXPECT_EQ(Lines(svg, "<text"), (std::vector<std::string>{
+                                     "<text x=\"0\" y=\"13\" textLength=\"54\" fill=\"#FFFFFF\" "
+                                     "xml:space=\"preserve\">R1 = 1</text>",
+                                     "<text x=\"72\" y=\"13\" textLength=\"27\" fill=\"#FFFF55\" "
+                                     "xml:space=\"preserve\">480</text>",
+                                     "<text x=\"117\" y=\"13\" textLength=\"27\" fill=\"#FFFFFF\" "
+                                     "xml:space=\"preserve\">Hz.</text>",
+                                     "<text x=\"0\" y=\"31\" textLength=\"45\" fill=\"#FFFFFF\" "
+                                     "xml:space=\"preserve\">a&lt;&amp;&gt;b</text>",
+                                 }));
 }
 
 TEST(ScreenPictureTest, OneRectangleForTheCommonestColourAndOneForABlock) {

@@ -29,14 +29,16 @@ struct Scene {
   const char* title;
   // Brings the program to the moment shown.
   std::function<::testing::AssertionResult(PtyTerminal&)> steps;
+  // The keys that end the program from there.
+  const char* leave;
 };
 
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"title-screen.svg", "The title screen, waiting for R1",
-       [](PtyTerminal&) { return ::testing::AssertionSuccess(); }},
+       [](PtyTerminal&) { return ::testing::AssertionSuccess(); }, keys::kEnter},
       {"result-screen.svg", "R1 = R2 = C1 = 1: the frequency and the choice that follows",
-       [](PtyTerminal& term) { return Calculate(term, "1", "1", "1"); }},
+       [](PtyTerminal& term) { return Calculate(term, "1", "1", "1"); }, keys::kEsc},
   };
   return scenes;
 }
@@ -55,8 +57,8 @@ std::string Paint(const Scene& scene) {
     return "";
   }
   std::string svg = ToSvg(Capture(term), scene.title);
-  term.Send(keys::kEsc);
-  term.WaitForExit();
+  term.Send(scene.leave);
+  if (term.WaitForExit() != Exited(0)) std::cerr << scene.file << ": the program did not end\n";
   return svg;
 }
 
@@ -86,8 +88,8 @@ std::string FirstDifference(const std::string& committed, const std::string& now
     if (!more_a) line_a = "(end of file)";
     if (!more_b) line_b = "(end of file)";
     if (!more_a || !more_b || line_a != line_b) {
-      return "line " + std::to_string(line) + ":\n  committed: " + line_a + "\n  now:       " +
-             line_b;
+      return "line " + std::to_string(line) + ":\n  committed: " + line_a +
+             "\n  now:       " + line_b;
     }
   }
 }
