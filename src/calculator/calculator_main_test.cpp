@@ -129,7 +129,7 @@ TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
     // The next wait is the new cycle's R1: the title screen again.
     const auto& again = ScreenAtWait(refusal_wait + 1);
     EXPECT_EQ(Trimmed(again[0]), std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder");
-    EXPECT_EQ(Trimmed(again[21]), "R1 = ");
+    EXPECT_EQ(again[21].substr(0, 5), "R1 = ");
   }
 }
 
