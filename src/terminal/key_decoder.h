@@ -50,6 +50,13 @@ class KeyDecoder {
   void Expire(Micros now, std::vector<InputEvent>& events);
   // When Expire has something to settle; none while nothing waits.
   std::optional<Micros> Deadline() const;
+  // The program was stopped (or otherwise kept from reading) until `now`:
+  // what waits gets its whole window again, counted from now, since the
+  // rest of its bytes could not have been read in the meantime.
+  //   Feed("\x1b[", 0); Resume(50'000); Feed("D", 55'000) -> Left
+  void Resume(Micros now) {
+    if (state_ != State::kGround) last_byte_ = now;
+  }
 
   // With the kitty protocol on, Esc and Alt arrive as sequences of their
   // own, so an Esc byte is never an Alt prefix: followed by anything but the

@@ -563,6 +563,25 @@ TEST(KeyDecoderTest, WindowCountsFromTheLastByte) {
   EXPECT_EQ(events, Events{K(0, 115)});
 }
 
+TEST(KeyDecoderTest, ResumeGivesWhatWaitsItsWholeWindowAgain) {
+  for (bool kitty : {false, true}) {
+    SCOPED_TRACE(kitty ? "kitty" : "legacy");
+    KeyDecoder decoder;
+    decoder.set_kitty_protocol(kitty);
+    Events events;
+    decoder.Feed("\x1b[", 0, events);
+    decoder.Resume(50'000);  // stopped from just after the first bytes until now
+    EXPECT_EQ(decoder.Deadline(), 50'000 + kEscapeWindow);
+    decoder.Expire(50'000 + kEscapeWindow - 1, events);
+    decoder.Feed("D", 50'000 + kEscapeWindow - 1, events);
+    EXPECT_EQ(events, Events{K(0, 75)});
+  }
+  // With nothing waiting there is nothing to resume.
+  KeyDecoder idle;
+  idle.Resume(1'000);
+  EXPECT_EQ(idle.Deadline(), std::nullopt);
+}
+
 TEST(KeyDecoderTest, WhatExpireSettles) {
   struct Row {
     std::string bytes;

@@ -188,6 +188,9 @@ void TerminalBackend::UndoModes() {
 
 void TerminalBackend::RedoModes() {
   if (input_is_terminal_) raw_.Reenter();
+  // A key whose first bytes came just before the stop has its rest waiting
+  // now: the time stopped does not count against its window.
+  decoder_.Resume(NowMicros());
   if (kitty_) Write(kKittyPush);
   renderer_.Invalidate();
   if (output_is_terminal_) ReadSize();

@@ -227,7 +227,7 @@ TEST_P(ResizeStormTest, SettledTerminalShowsTheModel) {
   options.columns = final_columns;
   ASSERT_TRUE(StartCalculator(calm, options));
   calm.Send(Join(keys));
-  ASSERT_TRUE(calm.WaitForRow(24, "R2 = 6457"));
+  ASSERT_TRUE(calm.WaitForRow(23, "R2 = 6457"));
   ASSERT_TRUE(calm.WaitForQuiet());
   const Outcome expected = OutcomeOf(calm);
 
@@ -297,7 +297,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitStop{"rest right after the continue", false, false},
                       SplitStop{"kitty, rest typed while stopped", true, true},
                       SplitStop{"kitty, rest right after the continue", true, false}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) {
+      return std::string(info.param.kitty ? "Kitty" : "Legacy") +
+             (info.param.rest_while_stopped ? "RestWhileStopped" : "RestAfterContinue");
+    });
 
 // ---------------------------------------------------------------------------
 // The terminal vanishes while the program waits somewhere.
