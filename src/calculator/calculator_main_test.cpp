@@ -10,6 +10,7 @@
 #include "errors/error_trap.h"
 #include "errors/program_end.h"
 #include "printer/printer_channel.h"
+#include "support/expected_report.h"
 #include "support/fake_backend.h"
 
 namespace calculator {
@@ -141,13 +142,7 @@ TEST_F(CalculatorTest, EscAfterARefusalSaysFarewell) {
 TEST_F(CalculatorTest, PrintsTheSevenLinesAndStartsAFreshCycle) {
   EXPECT_EQ(Run("4.7\r47\r10\rp\r"), errors::kExitNormal);
   EXPECT_EQ(printer_.received,
-            "Astavoltrix 0.9 Results\r\n"
-            "-----------------------\r\n"
-            "R1 =  4.7 \r\n"
-            "R2 =  47 \r\n"
-            "C1 =  10 \r\n"
-            "Output frequency is  1 \r\n"
-            "\r\n");
+            testing_support::kReportFor4_7_47_10);
   EXPECT_EQ(errors::TheErrorState().handler, errors::kNoHandler);  // ResetVariables
 }
 

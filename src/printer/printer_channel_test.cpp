@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
+#include "support/expected_report.h"
 
 namespace printer {
 namespace {
@@ -77,14 +78,7 @@ void PrintReport(PrinterChannel& channel) {
   PrintLine(channel, {""});
 }
 
-const std::string kReportBytes =
-    "Astavoltrix 0.9 Results\r\n"
-    "-----------------------\r\n"
-    "R1 =  4.7 \r\n"
-    "R2 =  47 \r\n"
-    "C1 =  10 \r\n"
-    "Output frequency is  1 \r\n"
-    "\r\n";
+const std::string kReportBytes(testing_support::kReportFor4_7_47_10);
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "calculator_screens.h"
+#include "support/expected_report.h"
 #include "keys.h"
 #include "pty_terminal.h"
 
@@ -59,13 +60,7 @@ TEST_F(PrinterTest, PrintsExactlyTheSevenLines) {
   term_.Send("p");
   ASSERT_TRUE(term_.WaitForRow(22, "R1 = "));  // a new cycle after the printout
   EXPECT_EQ(Printed(),
-            "Astavoltrix 0.9 Results\r\n"
-            "-----------------------\r\n"
-            "R1 =  4.7 \r\n"
-            "R2 =  47 \r\n"
-            "C1 =  10 \r\n"
-            "Output frequency is  1 \r\n"
-            "\r\n");
+            testing_support::kReportFor4_7_47_10);
   // After a complete printout the trap is disarmed again: an overflow stops.
   ASSERT_TRUE(Answer(term_, "1E-30", "R2 = "));
   ASSERT_TRUE(Answer(term_, "1E-30", "C1 = "));

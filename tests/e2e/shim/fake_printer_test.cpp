@@ -10,17 +10,11 @@
 #include <ostream>
 #include <string>
 #include <vector>
+#include "support/expected_report.h"
 
 namespace {
 
-const std::string kReport =
-    "Astavoltrix 0.9 Results\r\n"
-    "-----------------------\r\n"
-    "R1 =  4.7 \r\n"
-    "R2 =  47 \r\n"
-    "C1 =  10 \r\n"
-    "Output frequency is  1 \r\n"
-    "\r\n";
+const std::string kReport(testing_support::kReportFor4_7_47_10);
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -46,6 +40,10 @@ ProbeRun RunProbe(const std::vector<std::string>& settings,
       "FAKE_PRINTER_EVENTS=" + events,
   };
   environment.insert(environment.end(), settings.begin(), settings.end());
+  // The sanitizers' settings of a sanitized test run reach the probe too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
