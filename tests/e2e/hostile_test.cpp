@@ -118,7 +118,9 @@ Outcome OutcomeOf(const PtyTerminal& term) {
   }
   const CursorState& a = got.cursor;
   const CursorState& b = want.cursor;
-  if (a.row != b.row || a.column != b.column || a.visible != b.visible || a.shape != b.shape) {
+  // The shape of a hidden cursor shows nowhere either.
+  if (a.row != b.row || a.column != b.column || a.visible != b.visible ||
+      (a.visible && a.shape != b.shape)) {
     differences << "cursor at " << a.row << "," << a.column << (a.visible ? " shown" : " hidden")
                 << " shape " << static_cast<int>(a.shape) << " instead of " << b.row << ","
                 << b.column << (b.visible ? " shown" : " hidden") << " shape "
@@ -208,6 +210,9 @@ const Storm kStorms[] = {
      {{30, 100}, {24, 80}, {10, 40}, {30, 100}, {25, 80}, {20, 60}, {50, 200}, {30, 99},
       {29, 100}, {25, 80}, {2, 2}, {30, 100}, {24, 79}, {31, 101}, {25, 80}, {80, 25},
       {30, 100}, {12, 90}, {90, 12}, {30, 100}}},
+    {"ending too small, at 60 x 20",
+     {{20, 60}, {25, 80}, {24, 80}, {30, 100}, {25, 79}, {25, 80}, {3, 3}, {20, 60},
+      {25, 80}, {20, 60}, {40, 150}, {25, 80}, {19, 59}, {25, 80}, {20, 60}}},
 };
 
 class ResizeStormTest : public ::testing::TestWithParam<int> {};
@@ -225,9 +230,17 @@ TEST_P(ResizeStormTest, SettledTerminalShowsTheModel) {
   PtyOptions options;
   options.rows = final_rows;
   options.columns = final_columns;
-  ASSERT_TRUE(StartCalculator(calm, options));
+  const bool fits = final_rows >= 25 && final_columns >= 80;
+  if (fits) {
+    ASSERT_TRUE(StartCalculator(calm, options));
+  } else {
+    ASSERT_TRUE(calm.Start(options));
+    ASSERT_TRUE(calm.WaitForText("80 x 25"));
+  }
   calm.Send(Join(keys));
-  ASSERT_TRUE(calm.WaitForRow(23, "R2 = 6457"));
+  if (fits) {
+    ASSERT_TRUE(calm.WaitForRow(23, "R2 = 6457"));
+  }
   ASSERT_TRUE(calm.WaitForQuiet());
   const Outcome expected = OutcomeOf(calm);
 
@@ -364,12 +377,21 @@ const WaitingPlace kPlaces[] = {
      [](PtyTerminal& t) {
        t.Send("1e-30\r1e-30\r1e-30\r");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
+       t.Pump(milliseconds(300));  // past the prompt's pause: the wait for the key itself
      }},
-    {"the key prompt after a break",
+    {"the pause before the key prompt after a break",
      false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("\x03");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
+     }},
+    {"stopped in the middle of a line",
+     false, 25, 80,
+     [](PtyTerminal& t) {
+       t.Send("12");
+       ASSERT_TRUE(t.WaitForRow(22, "R1 = 12"));
+       t.Signal(SIGTSTP);
+       ASSERT_TRUE(t.WaitForStopped());
      }},
     {"the notice of a small terminal",
      false, 20, 60,
@@ -416,6 +438,7 @@ TEST_P(VanishedTerminalTest, EndsPromptlyWithoutSpinning) {
   EXPECT_LE((last - before) * 1000 / ticks_per_second, 50)
       << "processor time after the hangup, in ms; the end took " << took.count() << " ms";
   RecordProperty("end_after_hangup_ms", static_cast<int>(took.count()));
+  RecordProperty("ended_by", ::testing::PrintToString(status));
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, VanishedTerminalTest,
