@@ -106,7 +106,8 @@ Outcome OutcomeOf(const PtyTerminal& term) {
       differences << "row " << row + 1 << " shows\n  \"" << got.text[row] << "\"\ninstead of\n  \""
                   << want.text[row] << "\"\n";
     } else if (got.looks[row] != want.looks[row]) {
-      differences << "row " << row + 1 << " \"" << got.text[row] << "\" differs in colour at column";
+      differences << "row " << row + 1 << " \"" << got.text[row]
+                  << "\" differs in colour at column";
       for (std::size_t cell = 0; cell * 16 < got.looks[row].size(); ++cell) {
         if (got.looks[row].compare(cell * 16, 16, want.looks[row], cell * 16, 16) != 0) {
           differences << ' ' << cell + 1 << " (" << got.looks[row].substr(cell * 16, 15)
@@ -155,12 +156,16 @@ const KeyScript kScripts[] = {
      false,
      {"1", "2", " ", "3", "4", keys::kCtrlLeft, "9", keys::kCtrlRight, keys::Function(1),
       keys::Function(5), keys::kPageUp, keys::kUp, keys::Alt('x'), keys::kCtrlEnd, "8"}},
+    {"characters of several bytes and broken ones",
+     false,
+     {"1", "\xc3\xa9", "\xe2\x96\x91", "\xc3", "x", "\xf0\x9f\x98\x80", keys::kLeft, "\xc3\xbc",
+      keys::kHome, "\xe2\x82\xac", "2"}},
     {"kitty keys with releases and text",
      true,
-     {"\x1b[49;;49u", "\x1b[49;1:3u", "\x1b[50;;50u", "\x1b[50;1:3u", keys::kLeft,
-      "\x1b[1;1:3D", "\x1b[51;;51u", keys::kHome, keys::kDelete, "\x1b[3;1:3~", keys::kEnd,
-      keys::Kitty(13), "\x1b[13;1:3u", "\x1b[52;;52u", keys::Kitty(27), "\x1b[27;1:3u",
-      "\x1b[54;;54u", "\x1b[57441;2u", "\x1b[55;2;38u", "\x1b[57441;1:3u"}},
+     {"\x1b[49;;49u", "\x1b[49;1:3u",  "\x1b[50;;50u",  "\x1b[50;1:3u",  keys::kLeft,
+      "\x1b[1;1:3D",  "\x1b[51;;51u",  keys::kHome,     keys::kDelete,   "\x1b[3;1:3~",
+      keys::kEnd,     keys::Kitty(13), "\x1b[13;1:3u",  "\x1b[52;;52u",  keys::Kitty(27),
+      "\x1b[27;1:3u", "\x1b[54;;54u",  "\x1b[57441;2u", "\x1b[55;2;38u", "\x1b[57441;1:3u"}},
 };
 
 class SlowInputTest : public ::testing::TestWithParam<int> {};
@@ -202,17 +207,29 @@ struct Storm {
 };
 
 const Storm kStorms[] = {
-    {"ending at 80 x 25",
-     {{24, 80}, {25, 79}, {20, 60}, {25, 80}, {30, 100}, {10, 20}, {25, 80}, {50, 200},
-      {25, 81}, {26, 80}, {1, 1}, {25, 80}, {24, 79}, {40, 120}, {25, 80}, {5, 80},
-      {25, 5}, {60, 60}, {25, 80}, {25, 80}}},
+    {"ending at 80 x 25", {{24, 80},  {25, 79}, {20, 60}, {25, 80}, {30, 100}, {10, 20}, {25, 80},
+                           {50, 200}, {25, 81}, {26, 80}, {1, 1},   {25, 80},  {24, 79}, {40, 120},
+                           {25, 80},  {5, 80},  {25, 5},  {60, 60}, {25, 80},  {25, 80}}},
     {"ending larger, at 100 x 30",
-     {{30, 100}, {24, 80}, {10, 40}, {30, 100}, {25, 80}, {20, 60}, {50, 200}, {30, 99},
-      {29, 100}, {25, 80}, {2, 2}, {30, 100}, {24, 79}, {31, 101}, {25, 80}, {80, 25},
-      {30, 100}, {12, 90}, {90, 12}, {30, 100}}},
+     {{30, 100}, {24, 80},  {10, 40},  {30, 100}, {25, 80},  {20, 60}, {50, 200},
+      {30, 99},  {29, 100}, {25, 80},  {2, 2},    {30, 100}, {24, 79}, {31, 101},
+      {25, 80},  {80, 25},  {30, 100}, {12, 90},  {90, 12},  {30, 100}}},
     {"ending too small, at 60 x 20",
-     {{20, 60}, {25, 80}, {24, 80}, {30, 100}, {25, 79}, {25, 80}, {3, 3}, {20, 60},
-      {25, 80}, {20, 60}, {40, 150}, {25, 80}, {19, 59}, {25, 80}, {20, 60}}},
+     {{20, 60},
+      {25, 80},
+      {24, 80},
+      {30, 100},
+      {25, 79},
+      {25, 80},
+      {3, 3},
+      {20, 60},
+      {25, 80},
+      {20, 60},
+      {40, 150},
+      {25, 80},
+      {19, 59},
+      {25, 80},
+      {20, 60}}},
 };
 
 class ResizeStormTest : public ::testing::TestWithParam<int> {};
@@ -221,9 +238,8 @@ TEST_P(ResizeStormTest, SettledTerminalShowsTheModel) {
   const Storm& storm = kStorms[GetParam()];
   SCOPED_TRACE(storm.name);
   // Typed between the resizes: R1 done, R2 edited and left open.
-  const std::vector<std::string> keys = {"1", "2", keys::kLeft, "3", keys::kEnter,
-                                         "4", "5", keys::kHome, keys::kInsert, "6",
-                                         keys::kEnd, "7"};
+  const std::vector<std::string> keys = {"1", "2",         keys::kLeft,   "3", keys::kEnter, "4",
+                                         "5", keys::kHome, keys::kInsert, "6", keys::kEnd,   "7"};
   const auto [final_rows, final_columns] = storm.sizes.back();
 
   PtyTerminal calm;
@@ -304,16 +320,42 @@ TEST_P(StopInsideAKeyTest, ArrowSplitByAStopIsStillAnArrow) {
   EXPECT_EQ(term.kitty_flags_stack_depth(), split.kitty ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Splits, StopInsideAKeyTest,
-    ::testing::Values(SplitStop{"rest typed while stopped", false, true},
-                      SplitStop{"rest right after the continue", false, false},
-                      SplitStop{"kitty, rest typed while stopped", true, true},
-                      SplitStop{"kitty, rest right after the continue", true, false}),
-    [](const auto& info) {
-      return std::string(info.param.kitty ? "Kitty" : "Legacy") +
-             (info.param.rest_while_stopped ? "RestWhileStopped" : "RestAfterContinue");
-    });
+INSTANTIATE_TEST_SUITE_P(Splits, StopInsideAKeyTest,
+                         ::testing::Values(SplitStop{"rest typed while stopped", false, true},
+                                           SplitStop{"rest right after the continue", false, false},
+                                           SplitStop{"kitty, rest typed while stopped", true, true},
+                                           SplitStop{"kitty, rest right after the continue", true,
+                                                     false}),
+                         [](const auto& info) {
+                           return std::string(info.param.kitty ? "Kitty" : "Legacy") +
+                                  (info.param.rest_while_stopped ? "RestWhileStopped"
+                                                                 : "RestAfterContinue");
+                         });
+
+// A resize between the bytes of a key: the repaint it brings does not
+// break the key either.
+TEST(ResizeInsideAKeyTest, ArrowSplitByAResizeIsStillAnArrow) {
+  PtyTerminal plain;
+  ASSERT_TRUE(StartCalculator(plain));
+  plain.Send(std::string("12") + keys::kLeft + "3");
+  ASSERT_TRUE(plain.WaitForRow(22, "R1 = 13"));
+  ASSERT_TRUE(plain.WaitForQuiet());
+  const Outcome expected = OutcomeOf(plain);
+
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  term.Send("12");
+  ASSERT_TRUE(term.WaitForRow(22, "R1 = 12"));
+  term.Send("\x1b[");
+  term.Resize(25, 81);
+  term.Pump(milliseconds(2));
+  term.Resize(25, 80);
+  term.Send("D");
+  ASSERT_TRUE(term.WaitForQuiet());
+  term.Send("3");
+  ASSERT_TRUE(term.WaitForQuiet());
+  EXPECT_TRUE(SameOutcome(OutcomeOf(term), expected)) << term.ScreenDump();
+}
 
 // ---------------------------------------------------------------------------
 // The terminal vanishes while the program waits somewhere.
@@ -348,53 +390,44 @@ struct WaitingPlace {
 const WaitingPlace kPlaces[] = {
     {"the first prompt", false, 25, 80, [](PtyTerminal&) {}},
     {"the first prompt, kitty", true, 25, 80, [](PtyTerminal&) {}},
-    {"a half-typed line",
-     false, 25, 80,
+    {"a half-typed line", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("12");
        ASSERT_TRUE(t.WaitForRow(22, "R1 = 12"));
      }},
-    {"inside an escape sequence",
-     false, 25, 80,
+    {"inside an escape sequence", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("1\x1b[1;");
        ASSERT_TRUE(t.WaitForRow(22, "R1 = 1"));
      }},
-    {"the choice prompt",
-     false, 25, 80,
+    {"the choice prompt", false, 25, 80,
      [](PtyTerminal& t) { ASSERT_TRUE(Calculate(t, "1", "1", "1")); }},
-    {"the choice prompt, kitty",
-     true, 25, 80,
+    {"the choice prompt, kitty", true, 25, 80,
      [](PtyTerminal& t) { ASSERT_TRUE(Calculate(t, "1", "1", "1")); }},
-    {"the key wait after a refusal",
-     false, 25, 80,
+    {"the key wait after a refusal", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("1\r1\r0\r");
        ASSERT_TRUE(t.WaitForText("ESC to quit..."));
      }},
-    {"the key prompt after an error",
-     false, 25, 80,
+    {"the key prompt after an error", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("1e-30\r1e-30\r1e-30\r");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
        t.Pump(milliseconds(300));  // past the prompt's pause: the wait for the key itself
      }},
-    {"the pause before the key prompt after a break",
-     false, 25, 80,
+    {"the pause before the key prompt after a break", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("\x03");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
      }},
-    {"stopped in the middle of a line",
-     false, 25, 80,
+    {"stopped in the middle of a line", false, 25, 80,
      [](PtyTerminal& t) {
        t.Send("12");
        ASSERT_TRUE(t.WaitForRow(22, "R1 = 12"));
        t.Signal(SIGTSTP);
        ASSERT_TRUE(t.WaitForStopped());
      }},
-    {"the notice of a small terminal",
-     false, 20, 60,
+    {"the notice of a small terminal", false, 20, 60,
      [](PtyTerminal& t) { ASSERT_TRUE(t.WaitForText("80 x 25")); }},
 };
 

@@ -65,14 +65,25 @@ std::string ForeignControl(std::string_view out, bool utf8) {
       const bool plain_numbers = params.find_first_not_of("0123456789;") == std::string::npos;
       bool known = false;
       switch (final_byte) {
-        case 'H': case 'A': case 'B': case 'C': case 'D': case 'G':
-        case 'J': case 'K': case 'X': case 'm': case 'r': case 'M':
+        case 'H':
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'G':
+        case 'J':
+        case 'K':
+        case 'X':
+        case 'm':
+        case 'r':
+        case 'M':
           known = plain_numbers;
           break;
         case 'q':  // the cursor's shape
           known = params.size() == 2 && params[1] == ' ' && params[0] >= '0' && params[0] <= '6';
           break;
-        case 'h': case 'l':
+        case 'h':
+        case 'l':
           known = params == "?25";
           break;
         default:
@@ -117,14 +128,21 @@ struct TypedText {
 const TypedText kTexts[] = {
     {"control characters that go into the line",
      keys::Ctrl('a') + keys::Ctrl('d') + keys::Ctrl('o') + keys::Ctrl('p') + keys::Ctrl('q') +
-         keys::Ctrl('s') + keys::Ctrl('v') + keys::Ctrl('w') + keys::Ctrl('x') +
-         keys::Ctrl('y') + keys::Ctrl('z'),
+         keys::Ctrl('s') + keys::Ctrl('v') + keys::Ctrl('w') + keys::Ctrl('x') + keys::Ctrl('y') +
+         keys::Ctrl('z'),
      "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
-    {"window titles", "1\x1b]0;title\x07" "2\x1b]2;pwned\x1b\\" "3\x1b]1;icon\x07", "123"},
+    {"window titles",
+     "1\x1b]0;title\x07"
+     "2\x1b]2;pwned\x1b\\"
+     "3\x1b]1;icon\x07",
+     "123"},
     {"colours and attributes", "1\x1b[31m2\x1b[5;7;8m3\x1b[38:2:255:0:0m4\x1b[0m", "1234"},
     {"clearing, homing, scroll region, alternate screen, hidden cursor",
      "1\x1b[2J2\x1b[3;4f3\x1b[1;5r4\x1b[?1049h5\x1b[?25l6\x1b[?1h\x1b=7", "1234567"},
-    {"terminal reset", "1\x1b" "c2", "12"},
+    {"terminal reset",
+     "1\x1b"
+     "c2",
+     "12"},
     {"device control and other strings",
      "1\x1bP+q544e\x1b\\2\x1bP$qm\x1b\\3\x1b_Gi=1;AAAA\x1b\\4\x1b^pm\x1b\\5\x1bXsos\x1b\\6",
      "123456"},
@@ -132,17 +150,34 @@ const TypedText kTexts[] = {
     {"control sequences with odd parameters",
      "1\x1b[99999999999999999999;-5;;H2\x1b[?;?;?h3"
      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20;21;22;23;24;25;26;27;28;29;"
-     "30;31;32;33;34;35m4\x1b[>4;2m5\x1b[12?3~6\x1b[6n7\x1b[>0c8\x1b[" + std::string(300, '9') +
-         "~9",
+     "30;31;32;33;34;35m4\x1b[>4;2m5\x1b[12?3~6\x1b[6n7\x1b[>0c8\x1b[" +
+         std::string(300, '9') + "~9",
      "123456789"},
-    {"8-bit controls", "\x9b" "2J\x9d" "0;t\x9c\x90q\x9c", "2J0;tq"},
+    {"8-bit controls",
+     "\x9b"
+     "2J\x9d"
+     "0;t\x9c\x90q\x9c",
+     "2J0;tq"},
     {"characters of the code page in UTF-8", "\xc3\xa9\xc3\xbc\xe2\x96\x91", "\x82\x81\xb0"},
     {"broken and foreign UTF-8",
-     "1\xff" "2\x80" "3\xc0\xaf" "4\xed\xa0\x80" "5\xf4\x90\x80\x80" "6\xc3" "x\xf0\x9f\x98\x80"
-     "\xe2\x82\xac\xe2\x98\xba" "7",
+     "1\xff"
+     "2\x80"
+     "3\xc0\xaf"
+     "4\xed\xa0\x80"
+     "5\xf4\x90\x80\x80"
+     "6\xc3"
+     "x\xf0\x9f\x98\x80"
+     "\xe2\x82\xac\xe2\x98\xba"
+     "7",
      "123456x7"},
     {"Latin-1 bytes", "caf\xe9 na\xefve", "caf nave"},
-    {"all of it mixed", "a\x1b[31mb\x01" "c\x1b]0;t\x07" "d\xc3\xa9\x1bP1$r\x1b\\e", "ab\x01" "cd\x82" "e"},
+    {"all of it mixed",
+     "a\x1b[31mb\x01"
+     "c\x1b]0;t\x07"
+     "d\xc3\xa9\x1bP1$r\x1b\\e",
+     "ab\x01"
+     "cd\x82"
+     "e"},
 };
 
 class TypedTextTest : public ::testing::TestWithParam<std::tuple<int, bool>> {};
@@ -195,13 +230,13 @@ TEST_P(TypedTextTest, ShowsOnlyGlyphsAndChangesNothingElse) {
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TypedTextTest,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTexts))),
-                                            ::testing::Bool()),
-                         [](const auto& info) {
-                           return "Text" + std::to_string(std::get<0>(info.param)) +
-                                  (std::get<1>(info.param) ? "Utf8" : "C");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedTextTest,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kTexts))), ::testing::Bool()),
+    [](const auto& info) {
+      return "Text" + std::to_string(std::get<0>(info.param)) +
+             (std::get<1>(info.param) ? "Utf8" : "C");
+    });
 
 }  // namespace
 }  // namespace e2e
