@@ -123,12 +123,13 @@ TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
     EXPECT_EQ(backend_.bells, 1);
     const std::size_t refusal_wait = c.keys.size();
     const auto& refused = ScreenAtWait(refusal_wait);
-    EXPECT_EQ(Trimmed(refused[22]), c.message);
-    EXPECT_EQ(Trimmed(refused[23]), "Please enter new values or press ESC to quit...");
+    // Both lines ended at the bottom row, so the window scrolled under them.
+    EXPECT_EQ(Trimmed(refused[21]), c.message);
+    EXPECT_EQ(Trimmed(refused[22]), "Please enter new values or press ESC to quit...");
     // The next wait is the new cycle's R1: the title screen again.
     const auto& again = ScreenAtWait(refusal_wait + 1);
     EXPECT_EQ(Trimmed(again[0]), std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder");
-    EXPECT_EQ(Trimmed(again[21]), "R1 = ");
+    EXPECT_EQ(again[21].substr(0, 5), "R1 = ");
   }
 }
 

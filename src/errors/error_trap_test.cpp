@@ -77,9 +77,19 @@ TEST(RealToIntegerTest, RoundsHalfToEvenAndRaisesOverflowOutsideItsRange) {
   EXPECT_EQ(CodeOf([] { RealToLong(2147483647.5L); }), kOverflow);
 }
 
+// What the main procedure's loop does with a raised error.
+Label Raise(ErrorCode code) {
+  try {
+    RaiseError(code);
+  } catch (const RuntimeError& error) {
+    return TakeError(error);
+  }
+  return kNoHandler;
+}
+
 TEST_F(ErrorTrapTest, ArmedTrapStartsItsHandlerOnceAndResumeKeepsIt) {
   ArmErrorTrap(kHandler);
-  EXPECT_EQ(TakeError(RuntimeError{kDeviceUnavailable}), kHandler);
+  EXPECT_EQ(Raise(kDeviceUnavailable), kHandler);
   EXPECT_TRUE(TheErrorState().handling);
   EXPECT_EQ(TheErrorState().current, kDeviceUnavailable);
   try {
@@ -91,7 +101,7 @@ TEST_F(ErrorTrapTest, ArmedTrapStartsItsHandlerOnceAndResumeKeepsIt) {
   EXPECT_FALSE(TheErrorState().handling);
   EXPECT_EQ(TheErrorState().current, kNoError);
   EXPECT_EQ(TheErrorState().handler, kHandler);  // still armed for the next error
-  EXPECT_EQ(TakeError(RuntimeError{kOverflow}), kHandler);
+  EXPECT_EQ(Raise(kOverflow), kHandler);
 }
 
 TEST_F(ErrorTrapTest, ErrorWhileHandlingStopsWithItsReport) {

@@ -196,6 +196,7 @@ void Renderer::ShowNotice(std::string& out) {
 }
 
 void Renderer::Render(const console::Screen& screen, std::string& out) {
+  if (raw_written_) return;
   const std::uint32_t scrolls = screen.scroll_count() - scroll_count_;
   const bool model_cleared = screen.clear_count() != clear_count_;
   clear_count_ = screen.clear_count();
@@ -541,6 +542,7 @@ void Renderer::RawLineFeed() {
 }
 
 void Renderer::RenderRaw(std::string_view text, std::string& out) {
+  raw_written_ = true;
   for (char byte : text) {
     // The text wraps at the grid's width, also on a wider terminal.
     if (view_.row != 0 && view_.column > kScreenColumns) {
@@ -559,6 +561,7 @@ void Renderer::RenderRaw(std::string_view text, std::string& out) {
 }
 
 void Renderer::RenderRawLineEnd(std::string& out) {
+  raw_written_ = true;
   out += "\r\n";
   RawLineFeed();
 }
@@ -566,7 +569,9 @@ void Renderer::RenderRawLineEnd(std::string& out) {
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
   out += "\x1b[0m";
   view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  if (GridFits()) MoveTo(view_, screen.row(), std::min(screen.column(), kScreenColumns), out);
+  if (GridFits() && !raw_written_) {
+    MoveTo(view_, screen.row(), std::min(screen.column(), kScreenColumns), out);
+  }
   if (view_.shape_sent) {
     out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
     view_.shape = -1;

@@ -39,8 +39,8 @@ class Renderer {
   // cursor (shape, position, visibility). Nothing when nothing changed.
   void Render(const console::Screen& screen, std::string& out);
   // Text written at the terminal's cursor outside the model (the error
-  // report): glyphs only, never a raw control byte; the cells it covers are
-  // repainted by a later Render.
+  // report): glyphs only, never a raw control byte. It stays: from then on
+  // Render sends nothing, and RenderRelease leaves the cursor behind it.
   void RenderRaw(std::string_view text, std::string& out);
   // Carriage return and line feed at the terminal's cursor.
   void RenderRawLineEnd(std::string& out);
@@ -105,6 +105,9 @@ class Renderer {
 
   TerminalTraits traits_;
   View view_;
+  // Raw text is the report before the program stops; the model must not
+  // paint over it, so nothing of the grid is sent after it.
+  bool raw_written_ = false;
   int rows_ = console::kScreenRows;
   int columns_ = console::kScreenColumns;
   bool notice_shown_ = false;

@@ -603,7 +603,7 @@ TEST(RendererTest, LinuxConsoleCursorShapes) {
   EXPECT_NE(out.find("\x1b[?0c"), std::string::npos);
 }
 
-TEST(RendererTest, RawTextIsGlyphsAndItsCellsAreRepaintedLater) {
+TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
   Screen screen = Painted(PaintColours);
   screen.Locate(23, 1);
   Renderer renderer(Traits(ColourMode::kAnsi16));
@@ -623,10 +623,14 @@ TEST(RendererTest, RawTextIsGlyphsAndItsCellsAreRepaintedLater) {
   EXPECT_EQ(terminal.RowText(24, 80), std::string(80, '-'));
   EXPECT_EQ(terminal.RowText(25, 6), "----- ");
 
-  std::string repaint;
-  renderer.Render(screen, repaint);
-  terminal.Feed(repaint);
-  EXPECT_TRUE(ShowsModel(terminal, screen));
+  // The report is the last word: the model paints nothing over it, and the
+  // cursor is shown where the report left it.
+  std::string after;
+  screen.PrintText("more", true);
+  renderer.Render(screen, after);
+  EXPECT_EQ(after, "");
+  renderer.RenderRelease(screen, after);
+  EXPECT_EQ(after, "\x1b[0m\x1b[?25h");
 }
 
 TEST(RendererTest, InvalidateRepaintsEverything) {

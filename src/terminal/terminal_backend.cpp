@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "printer/printer_channel.h"
@@ -241,7 +242,10 @@ bool TerminalBackend::Pump(console::Keyboard& keyboard, int timeout_ms) {
     early_events_.clear();
   }
   if (input_ended_) return false;
-  if (screen_ != nullptr) Flush(*screen_);
+  // Only a real wait shows the screen first: what a look without waiting
+  // takes was typed before anything new could be seen, and a key wait
+  // counts only keys typed after it began.
+  if (screen_ != nullptr && (timeout_ms != 0 || !input_is_terminal_)) Flush(*screen_);
   if (!input_is_terminal_) return PumpRedirected(keyboard);
   return ReadInput(timeout_ms);
 }
@@ -252,7 +256,8 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
   std::vector<InputEvent> events;
   for (;;) {
     const Micros now = NowMicros();
-    Micros wait = until < 0 ? -1 : until - now;
+    // -1: no limit; a limit already reached is a look without waiting.
+    Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
     if (const auto deadline = decoder_.Deadline()) {
       const Micros left = *deadline - now;
       if (left <= 0) {
@@ -282,11 +287,8 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
       // given back and end as a hangup would.
       HandleSignal(SIGHUP);
     }
-    if (until >= 0 && NowMicros() >= until && !decoder_.Deadline()) return true;
-    if (until >= 0 && NowMicros() >= until) {
-      // A sequence is still waiting for its window; a zero wait leaves it.
-      if (timeout_ms == 0) return true;
-    }
+    // Time is up; a sequence still inside its window is settled by a later wait.
+    if (until >= 0 && NowMicros() >= until) return true;
   }
 }
 

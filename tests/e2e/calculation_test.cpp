@@ -68,9 +68,10 @@ TEST(CalculationTest, RefusalsInTheirOrderThenANewCycleOrTheFarewell) {
   ASSERT_TRUE(Answer(term, "0", "C1 = "));
   ASSERT_TRUE(Answer(term, "0", "ESC to quit..."));
   EXPECT_EQ(term.bell_count(), 1);
-  EXPECT_EQ(term.RowTrimmed(23), "C1 may not have a 0 value!");
-  EXPECT_EQ(term.RowTrimmed(24), "Please enter new values or press ESC to quit...");
-  EXPECT_EQ(VisibleForeground(term, 23)[0], '7');
+  // Both lines ended on the bottom row: the window scrolled under them.
+  EXPECT_EQ(term.RowTrimmed(22), "C1 may not have a 0 value!");
+  EXPECT_EQ(term.RowTrimmed(23), "Please enter new values or press ESC to quit...");
+  EXPECT_EQ(VisibleForeground(term, 22)[0], '7');
   // A key without a character starts a new cycle.
   term.Send(keys::Function(1));
   ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
@@ -79,7 +80,7 @@ TEST(CalculationTest, RefusalsInTheirOrderThenANewCycleOrTheFarewell) {
   ASSERT_TRUE(Answer(term, "1", "R2 = "));
   ASSERT_TRUE(Answer(term, "-1", "C1 = "));
   ASSERT_TRUE(Answer(term, "1", "ESC to quit..."));
-  EXPECT_EQ(term.RowTrimmed(23), "R1 or R2 may not have a 0 value!");
+  EXPECT_EQ(term.RowTrimmed(22), "R1 or R2 may not have a 0 value!");
   term.Send(keys::kEsc);
   EXPECT_EQ(term.WaitForExit(), Exited(0));
   EXPECT_EQ(term.RowTrimmed(1).empty(), false);
@@ -107,6 +108,7 @@ TEST(CalculationTest, CtrlCAtAPromptBreaksWith130) {
   term.Send("12");
   term.Send(keys::Ctrl('c'));
   ASSERT_TRUE(term.WaitForText("Hit any key to return to system"));
+  WaitOutKeyPromptPause(term);
   EXPECT_EQ(term.RowTrimmed(22), "R1 = 12*Break*");
   term.Send("x");
   EXPECT_EQ(term.WaitForExit(), Exited(130));
@@ -120,6 +122,7 @@ TEST(CalculationTest, UnhandledOverflowIsReportedAndEndsWith1) {
   ASSERT_TRUE(Answer(term, "1E-30", "C1 = "));
   term.Send("1E-30\r");
   ASSERT_TRUE(term.WaitForText("Hit any key to return to system"));
+  WaitOutKeyPromptPause(term);
   const int report = FindRow(term, "Overflow");
   ASSERT_GT(report, 0) << term.ScreenDump();
   const std::string line = term.RowTrimmed(report);

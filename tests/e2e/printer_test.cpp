@@ -71,6 +71,7 @@ TEST_F(PrinterTest, PrintsExactlyTheSevenLines) {
   ASSERT_TRUE(Answer(term_, "1E-30", "C1 = "));
   term_.Send("1E-30\r");
   ASSERT_TRUE(term_.WaitForText("Hit any key to return to system"));
+  WaitOutKeyPromptPause(term_);
   EXPECT_GT(FindRow(term_, "Overflow in line"), 0);
   term_.Send(" ");
   EXPECT_EQ(term_.WaitForExit(), Exited(1));

@@ -30,6 +30,7 @@ const WayOut kWaysOut[] = {
      [](PtyTerminal& t) {
        Type(t, "1e-30\r1e-30\r1e-30\r");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
+       WaitOutKeyPromptPause(t);
        Type(t, "x");
      },
      Exited(1)},
@@ -37,6 +38,7 @@ const WayOut kWaysOut[] = {
      [](PtyTerminal& t) {
        Type(t, "\x03");
        ASSERT_TRUE(t.WaitForText("Hit any key"));
+       WaitOutKeyPromptPause(t);
        Type(t, "x");
      },
      Exited(130)},

@@ -27,7 +27,9 @@ void ExpectTitleScreen(const PtyTerminal& term, int width) {
   for (int row = 1; row <= 21; ++row) {
     SCOPED_TRACE(row);
     const std::string& text = kTitleRows[static_cast<std::size_t>(row - 1)];
-    if (row != 3 && row != 4) EXPECT_EQ(term.RowTrimmed(row), text);
+    if (row != 3 && row != 4) {
+      EXPECT_EQ(term.RowTrimmed(row), text);
+    }
     char colour = 'f';
     if (row == 3 || row == 4) colour = '2';
     if (row == 21) colour = 'e';
@@ -41,7 +43,7 @@ void ExpectTitleScreen(const PtyTerminal& term, int width) {
     std::string background = black;
     // The drawing is a solid blue block, columns 4 to 76.
     if (row >= 5 && row <= 20) background.replace(3, 73, std::string(73, '1'));
-    EXPECT_EQ(BackgroundMap(term, row), background);
+    EXPECT_EQ(NearestBackground(term, row), background);
   }
   EXPECT_EQ(term.RowTrimmed(22), "R1 =");
   EXPECT_EQ(VisibleForeground(term, 22).substr(0, 6), "ff.f..");

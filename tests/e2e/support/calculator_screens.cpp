@@ -38,11 +38,15 @@ const std::vector<std::string> kTitleRows = {
   const std::size_t seen = term.output().size();
   term.Send(std::string(value) + "\r");
   // The new text must come from output after the answer.
-  return term.WaitFor(
-      [&] {
-        return term.output().size() > seen && term.ScreenDump().find(then) != std::string::npos;
-      },
-      kDefaultTimeout, then);
+  // Rows in full: a prompt ends in a blank.
+  const auto shown = [&] {
+    for (int row = 1; row <= term.rows(); ++row) {
+      if (term.Row(row).find(then) != std::string::npos) return true;
+    }
+    return false;
+  };
+  return term.WaitFor([&] { return term.output().size() > seen && shown(); }, kDefaultTimeout,
+                      then);
 }
 
 ::testing::AssertionResult Calculate(PtyTerminal& term, std::string_view r1, std::string_view r2,
@@ -51,6 +55,8 @@ const std::vector<std::string> kTitleRows = {
   if (auto b = Answer(term, r2, "C1 = "); !b) return b;
   return Answer(term, c1, "ENTER = continu...");
 }
+
+void WaitOutKeyPromptPause(PtyTerminal& term) { term.Pump(milliseconds(400)); }
 
 int FindRow(const PtyTerminal& term, std::string_view prefix) {
   for (int row = 1; row <= term.rows(); ++row) {
@@ -66,9 +72,20 @@ std::string VisibleForeground(const PtyTerminal& term, int row) {
     if (cell.text == " " || cell.text.empty()) {
       map += '.';
     } else {
-      const int vga = cell.fg.Vga();
-      map += vga < 0 ? '?' : "0123456789abcdef"[vga];
+      map += "0123456789abcdef"[NearestVga(cell.fg.rgb)];
     }
+  }
+  return map;
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+std::string NearestBackground(const PtyTerminal& term, int row) {
+  std::string map;
+  for (int column = 1; column <= term.columns(); ++column) {
+    map += "0123456789abcdef"[NearestVga(term.Cell(row, column).bg.rgb)];
   }
   return map;
 }

@@ -28,11 +28,18 @@ inline constexpr std::string_view kChoicePrompt =
 // R1, R2 and C1, up to the choice prompt.
 ::testing::AssertionResult Calculate(PtyTerminal& term, std::string_view r1, std::string_view r2,
                                      std::string_view c1);
+// Keys typed during the key prompt's short pause are discarded, so that a
+// key already on its way does not answer it; this waits it out.
+void WaitOutKeyPromptPause(PtyTerminal& term);
 // The row whose text starts with prefix, or 0.
 int FindRow(const PtyTerminal& term, std::string_view prefix);
 // One character per cell: the VGA foreground of a visible character as a hex
 // digit, "." for a blank.
+// In 256 colours the terminal shows the palette entries nearest to the VGA
+// colours; these maps name the VGA colour nearest to what it shows.
 std::string VisibleForeground(const PtyTerminal& term, int row);
+// The nearest VGA background of each cell, as a hex digit.
+std::string NearestBackground(const PtyTerminal& term, int row);
 
 }  // namespace e2e
 
