@@ -136,13 +136,12 @@ PaintFigures MeasurePaint() {
   const std::size_t bytes256 = FirstPaint(ours256, Options("xterm-256color")).size();
   PtyTerminal ncurses256;
   const std::size_t ncurses_bytes256 =
-      FirstPaint(ncurses256, Options("xterm-256color", false, {REFERENCE_NCURSES_PAINTER}))
-          .size();
+      FirstPaint(ncurses256, Options("xterm-256color", false, {REFERENCE_NCURSES_PAINTER})).size();
   PtyTerminal ours24;
   const std::size_t bytes24 = FirstPaint(ours24, Options("xterm-256color", true)).size();
 
-  std::printf("first paint, TERM=xterm: %zu bytes; ncurses %zu bytes\n",
-              figures.xterm_bytes.size(), ncurses_bytes);
+  std::printf("first paint, TERM=xterm: %zu bytes; ncurses %zu bytes\n", figures.xterm_bytes.size(),
+              ncurses_bytes);
   std::printf("  the program's: %s\n", Visible(figures.xterm_bytes).c_str());
   std::printf("  ncurses':      %s\n", Visible(ncurses.output()).c_str());
   std::printf("first paint, TERM=xterm-256color: %zu bytes; ncurses %zu bytes\n", bytes256,
@@ -173,7 +172,7 @@ void MeasureRepaint() {
   renderer.Render(screen, first);
   std::string again;
   renderer.Render(screen, again);
-  Row("repaint of an unchanged screen (bytes)", std::to_string(again.size()), "", "0",
+  Row("repaint of an unchanged screen (bytes)", std::to_string(again.size()), "-", "0",
       again.empty());
 }
 
@@ -195,7 +194,9 @@ KeyTimes MeasureEsc(bool kitty, int rounds) {
   }
   const std::string esc = kitty ? e2e::keys::Kitty(27) : e2e::keys::kEsc;
   const std::string backspace = kitty ? e2e::keys::Kitty(127) : e2e::keys::kBackspace;
-  auto row_is = [&](const char* text) { return [&term, text] { return term.RowTrimmed(22) == text; }; };
+  auto row_is = [&](const char* text) {
+    return [&term, text] { return term.RowTrimmed(22) == text; };
+  };
   auto timed = [&](const std::string& key, const char* after) {
     const auto start = Clock::now();
     term.Send(key);
@@ -204,23 +205,21 @@ KeyTimes MeasureEsc(bool kitty, int rounds) {
     }
     return MillisSince(start);
   };
-  std::vector<double> esc_times;
-  std::vector<double> other_times;
-  for (int round = 0; round < rounds; ++round) {
+  // "12" on the prompt's line, and a moment for the program to wait again.
+  auto type12 = [&](int round) {
     term.Send("12");
     if (auto typed = term.WaitFor(row_is("R1 = 12")); !typed) {
       std::fprintf(stderr, "round %d, kitty %d\n", round, kitty);
       Fail("typing", typed);
     }
     term.Pump(milliseconds{5});
+  };
+  std::vector<double> esc_times;
+  std::vector<double> other_times;
+  for (int round = 0; round < rounds; ++round) {
+    type12(round);
     esc_times.push_back(timed(esc, "R1 ="));
-    term.Send("12");
-    if (auto typed = term.WaitFor(row_is("R1 = 12")); !typed) {
-      std::fprintf(stderr, "round %d, kitty %d, after Esc: %s\n", round, kitty,
-                   Visible(term.OutputSince(term.output().size() - 60)).c_str());
-      Fail("typing", typed);
-    }
-    term.Pump(milliseconds{5});
+    type12(round);
     other_times.push_back(timed(backspace, "R1 = 1"));
     term.Send(backspace);
     if (auto cleared = term.WaitFor(row_is("R1 =")); !cleared) Fail("clearing", cleared);
@@ -229,7 +228,7 @@ KeyTimes MeasureEsc(bool kitty, int rounds) {
 }
 
 void MeasureEscCosts() {
-  constexpr int kRounds = 60;
+  constexpr int kRounds = 100;
   const KeyTimes legacy = MeasureEsc(false, kRounds);
   const KeyTimes kitty = MeasureEsc(true, kRounds);
   std::printf("lone Esc to reaction, median of %d: legacy %.2f ms, kitty %.2f ms\n", kRounds,
@@ -333,7 +332,7 @@ void MeasurePeakMemory() {
 int main() {
   const PaintFigures paint = MeasurePaint();
   MeasureRepaint();
-  Row("echo of one typed character at a line's end (bytes)", std::to_string(paint.echo), "",
+  Row("echo of one typed character at a line's end (bytes)", std::to_string(paint.echo), "-",
       "<= 4", paint.echo <= 4);
   MeasureEscCosts();
   MeasureStartup(paint.xterm_bytes);

@@ -46,8 +46,7 @@ void PaintCell(int row, int column, const console::Cell& cell, bool bright_colou
   attr_t attributes = A_NORMAL;
   if (!bright_colours && (foreground & 8)) attributes |= A_BOLD;
   if (!blank && (cell.attribute & 0x80)) attributes |= A_BLINK;
-  wchar_t text[2] = {static_cast<wchar_t>(blank ? U' ' : terminal::Cp437Glyph(cell.character)),
-                     0};
+  wchar_t text[2] = {static_cast<wchar_t>(blank ? U' ' : terminal::Cp437Glyph(cell.character)), 0};
   cchar_t glyph;
   setcchar(&glyph, text, attributes, pair, nullptr);
   mvadd_wch(row - 1, column - 1, &glyph);
