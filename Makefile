@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint
+.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint pictures
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -46,6 +46,11 @@ fuzz: deps
 # Every float bit pattern through the number forms; takes minutes.
 exhaustive: build
 	$(BUILD)/tests/exhaustive/real_format_exhaustive
+
+# The README's pictures of the screen, taken from the real program in a
+# terminal emulator; the pictures test fails until they are regenerated.
+pictures: build
+	$(BUILD)/tests/e2e/pictures/screenshot doc
 
 PREFIX ?= /usr/local
 install: build

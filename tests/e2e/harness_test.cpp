@@ -232,7 +232,12 @@ TEST(PtyTerminalTest, EnvironmentIsCleanAndExplicit) {
   PtyTerminal term;
   PtyOptions options;
   options.argv = {"/usr/bin/env"};
-  options.env = {{"COLORTERM", "truecolor"}, {"PATH", std::nullopt}};
+  options.env = {{"COLORTERM", "truecolor"},
+                 {"PATH", std::nullopt},
+                 // A sanitized test run passes its settings on; not here.
+                 {"ASAN_OPTIONS", std::nullopt},
+                 {"UBSAN_OPTIONS", std::nullopt},
+                 {"LSAN_OPTIONS", std::nullopt}};
   ASSERT_TRUE(term.Start(options));
   ASSERT_TRUE(term.WaitForExit());
   EXPECT_TRUE(ScreenIs(term, {"COLORTERM=truecolor", "LANG=C.UTF-8", "TERM=xterm-256color"}));

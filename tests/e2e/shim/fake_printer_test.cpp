@@ -46,6 +46,10 @@ ProbeRun RunProbe(const std::vector<std::string>& settings,
       "FAKE_PRINTER_EVENTS=" + events,
   };
   environment.insert(environment.end(), settings.begin(), settings.end());
+  // The sanitizers' settings of a sanitized test run reach the probe too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+  }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <utility>
@@ -250,6 +251,10 @@ void PtyTerminal::Inject(std::string_view bytes) {
   if (argv.empty()) argv.push_back(ASTAVOLTRIX_BINARY);
   std::map<std::string, std::string> environment = {
       {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"PATH", "/usr/local/bin:/usr/bin:/bin"}};
+  // The sanitizers' settings of a sanitized test run reach the program too.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) environment[name] = value;
+  }
   for (const auto& [name, value] : options.env) {
     if (value) {
       environment[name] = *value;
