@@ -25,12 +25,15 @@ test: build
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# Figures, not pass or fail.
+# Figures, not pass or fail: one table, each figure beside what it is
+# weighed against. The build's own output goes to $(BUILD)-bench/build.log.
 bench: deps
 	@tools/ensure-packages libbenchmark-dev libncurses-dev
-	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON
-	cmake --build $(BUILD)-bench -j $(JOBS)
-	tools/run-benchmarks $(BUILD)-bench
+	@mkdir -p $(BUILD)-bench
+	@{ cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON && \
+	  cmake --build $(BUILD)-bench -j $(JOBS); } >$(BUILD)-bench/build.log 2>&1 || \
+	  { tail -n 40 $(BUILD)-bench/build.log; exit 1; }
+	@tools/run-benchmarks $(BUILD)-bench
 
 # Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
 fuzz: deps

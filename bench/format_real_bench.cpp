@@ -1,7 +1,8 @@
 // Throughput of FormatReal and FormatRealTo against the C library's "%.7G" on
 // the same values: every bit pattern spread (all magnitudes, where the C
 // library's exact conversion is slowest) and the everyday values of the
-// printout (0.001 to 10000). Prints each figure and the ratio to snprintf.
+// printout (0.001 to 10000). Prints each figure and the ratio to snprintf,
+// then lines "@row<TAB>..." for the table of tools/run-benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The lines tools/run-benchmarks gathers into its table.
+  void PrintRows() const {
+    for (const char* set : kSets) {
+      const double libc = Time("snprintf", set);
+      const double ours = Time("FormatReal", set);
+      const double ratio = libc / ours;
+      std::printf(
+          "@row\tFormatReal throughput, %s values (ns/value)\t%.1f (%.2f x)\t"
+          "snprintf(\"%%.7G\") %.1f\t>= 2 x\t%s\n",
+          set, ours, ratio, libc, ratio >= 2 ? "met" : "MISSED");
+    }
+  }
+
  private:
   double Time(const char* name, const char* set) const {
     const auto found = nanoseconds_per_value_.find(std::string(name) + "/" + set);
@@ -126,6 +140,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintRows();
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,7 @@
 // Throughput of ParseNumber against the C library's strtof on the same
 // typical answers to the calculator's prompts. Prints both rates and their
-// ratio; the better of several rounds counts.
+// ratio; the better of several rounds counts. Ends with a line "@row<TAB>..."
+// for the table of tools/run-benchmarks.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +56,11 @@ int main() {
   }
   std::printf("ParseNumber: %.1f million texts/s\n", ours / 1e6);
   std::printf("strtof:      %.1f million texts/s\n", library / 1e6);
-  std::printf("ratio ParseNumber / strtof: %.2f\n", ours / library);
+  const double ratio = ours / library;
+  std::printf("ratio ParseNumber / strtof: %.2f\n", ratio);
+  // The line tools/run-benchmarks gathers into its table.
+  std::printf(
+      "@row\tParseNumber throughput (texts/s)\t%.1f M (%.2f x)\tstrtof %.1f M\t>= 1 x\t%s\n",
+      ours / 1e6, ratio, library / 1e6, ratio >= 1 ? "met" : "MISSED");
   return 0;
 }

@@ -15,8 +15,10 @@ namespace terminal {
 // Time as the decoder sees it: microseconds on a monotonic clock.
 using Micros = std::int64_t;
 
-// How long a lone Esc waits for the rest of a sequence.
-inline constexpr Micros kEscapeWindow = 10'000;
+// How long a lone Esc waits for the rest of a sequence: under the 10 ms a
+// fast terminal multiplexer waits, with room for the wake-up that follows,
+// and still far more than a sequence split across two reads needs.
+inline constexpr Micros kEscapeWindow = 9'000;
 
 // What the terminal's bytes mean.
 struct InputEvent {

@@ -31,6 +31,14 @@ int PollMillis(Micros wait) {
   return static_cast<int>((wait + 999) / 1000);
 }
 
+// poll to the microsecond: the Esc window must not grow by a rounding.
+int PollFor(pollfd* fds, nfds_t count, Micros wait) {
+  if (wait < 0) return ppoll(fds, count, nullptr, nullptr);
+  const timespec limit{static_cast<time_t>(wait / 1'000'000),
+                       static_cast<long>(wait % 1'000'000) * 1000};
+  return ppoll(fds, count, &limit, nullptr);
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(int input_fd, int output_fd)
@@ -271,7 +279,7 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
       if (wait < 0 || left < wait) wait = left;
     }
     pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signals_.fd(), POLLIN, 0}};
-    const int ready = poll(fds, signals_.fd() >= 0 ? 2 : 1, wait < 0 ? -1 : PollMillis(wait));
+    const int ready = PollFor(fds, signals_.fd() >= 0 ? 2 : 1, wait);
     if (ready < 0 && errno != EINTR) return false;
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       while (const int sig = signals_.Take()) HandleSignal(sig);
