@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The program settles an unfinished sequence 10 ms after its last byte; a
+// The program settles an unfinished sequence some 9 ms after its last byte; a
 // gap of 2 ms stays well inside that on a busy machine.
 constexpr milliseconds kByteGap{2};
 // A gap this long may have let the program settle a sequence early: the
