@@ -60,9 +60,10 @@ install: build
 package: build
 	cd $(BUILD) && cpack
 
-# clang-format and clang-tidy over the sources; both must be clean.
+# clang-format and clang-tidy (16, which knows std::source_location) over the
+# sources; both must be clean.
 lint: configure
-	@tools/ensure-packages clang-format clang-tidy
+	@tools/ensure-packages clang-format-16 clang-tidy-16
 	tools/lint $(BUILD)
 
 # Debian packages the build and the tests need beyond a C++ toolchain.

@@ -8,7 +8,7 @@
 namespace console {
 namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
+__extension__ using Uint128 = unsigned __int128;
 
 // A power of ten as a binary number: 10^k is limb * 2^-shift, limb[0] lowest.
 // For k >= 0 the limbs hold 5^k exactly (shift = -k), at most 142 bits. For
@@ -94,7 +94,7 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 inline void WritePair(char* out, std::uint32_t pair) {
-  std::memcpy(out, kDigitPairs + 2 * pair, 2);
+  std::memcpy(out, kDigitPairs + std::size_t{2} * pair, 2);
 }
 
 inline char* WriteZeros(char* out, int count) {

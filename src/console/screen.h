@@ -2,6 +2,7 @@
 #define ASTAVOLTRIX_CONSOLE_SCREEN_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@ namespace console {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
+inline constexpr std::size_t kScreenCells = std::size_t{kScreenRows} * kScreenColumns;
 // Rows 1 to 24 scroll; row 25 (the key-label row) never does.
 inline constexpr int kWindowTop = 1;
 inline constexpr int kWindowBottom = 24;
@@ -96,8 +98,8 @@ class Screen {
   void MoveRight();
   void MoveLeft();
 
-  std::array<Cell, kScreenRows * kScreenColumns> cells_;
-  std::array<bool, kScreenRows * kScreenColumns> touched_{};
+  std::array<Cell, kScreenCells> cells_;
+  std::array<bool, kScreenCells> touched_{};
   std::uint32_t clear_count_ = 0;
   std::uint8_t clear_attribute_ = 7;
   std::uint32_t scroll_count_ = 0;

@@ -446,15 +446,15 @@ void Renderer::SetPen(View& view, int foreground, int background, int blink,
       changes.push_back(ColourParameter(traits_.colours, foreground, true));
     }
     if (pen.background != background) {
-      changes.push_back(ColourParameter(traits_.colours, background, false));
+      changes.emplace_back(ColourParameter(traits_.colours, background, false));
     }
-    if (blink >= 0 && pen.blink != (blink == 1)) changes.push_back(blink == 1 ? "5" : "25");
+    if (blink >= 0 && pen.blink != (blink == 1)) changes.emplace_back(blink == 1 ? "5" : "25");
     if (changes.empty()) return;
   }
   std::vector<std::string> reset = {"0"};
   if (foreground >= 0) reset.push_back(ColourParameter(traits_.colours, foreground, true));
-  reset.push_back(ColourParameter(traits_.colours, background, false));
-  if (blink == 1) reset.push_back("5");
+  reset.emplace_back(ColourParameter(traits_.colours, background, false));
+  if (blink == 1) reset.emplace_back("5");
   const std::string by_change = pen.known ? join(changes) : std::string();
   const std::string by_reset = join(reset);
   if (pen.known && by_change.size() <= by_reset.size()) {
