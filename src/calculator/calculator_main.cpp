@@ -18,9 +18,7 @@ namespace {
 using console::kLineEnd;
 using console::kNoLineEnd;
 
-bool IsEsc(const console::KeyText& key) {
-  return console::TextEquals(key, console::CharText(27));
-}
+bool IsEsc(const console::KeyText& key) { return console::TextEquals(key, console::CharText(27)); }
 
 // Steps 5 and 6 of the cycle: the message, a key, and the label to go on at.
 errors::Label Refuse(const char* message) {
@@ -56,8 +54,8 @@ errors::Label RunCycle() {
   console::PrintText(" Hz.", kLineEnd);
   console::SetColour(7);
   console::PrintText("", kLineEnd);
-  console::PrintText(
-      "'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...", kNoLineEnd);
+  console::PrintText("'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...",
+                     kNoLineEnd);
   console::WaitKey();
   Variables.KeyPressed = console::ReadKey();
   if (console::TextEquals(console::UpperCase(Variables.KeyPressed), "P")) PrintResults();

@@ -129,7 +129,8 @@ TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
     EXPECT_EQ(Trimmed(refused[22]), "Please enter new values or press ESC to quit...");
     // The next wait is the new cycle's R1: the title screen again.
     const auto& again = ScreenAtWait(refusal_wait + 1);
-    EXPECT_EQ(Trimmed(again[0]), std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder");
+    EXPECT_EQ(Trimmed(again[0]),
+              std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder");
     EXPECT_EQ(again[21].substr(0, 5), "R1 = ");
   }
 }
@@ -141,8 +142,7 @@ TEST_F(CalculatorTest, EscAfterARefusalSaysFarewell) {
 
 TEST_F(CalculatorTest, PrintsTheSevenLinesAndStartsAFreshCycle) {
   EXPECT_EQ(Run("4.7\r47\r10\rp\r"), errors::kExitNormal);
-  EXPECT_EQ(printer_.received,
-            testing_support::kReportFor4_7_47_10);
+  EXPECT_EQ(printer_.received, testing_support::kReportFor4_7_47_10);
   EXPECT_EQ(errors::TheErrorState().handler, errors::kNoHandler);  // ResetVariables
 }
 
@@ -150,10 +150,10 @@ TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) 
   printer_.fault = errors::kDeviceUnavailable;
   // A fault, any key (Esc too) to a new cycle, whose overflow goes to the
   // handler as well; then Esc at the next cycle's empty R1... R1 = "" ends.
-  const int status = Run(
-      "1\r1\r1\rP\x1b"
-      "1e-30\r1e-30\r1e-30\rx"
-      "\r");
+  const int status =
+      Run("1\r1\r1\rP\x1b"
+          "1e-30\r1e-30\r1e-30\rx"
+          "\r");
   EXPECT_EQ(status, errors::kExitNormal);
   EXPECT_EQ(backend_.bells, 2);
   bool message_below_prompt = false;
@@ -171,8 +171,9 @@ TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) 
 TEST_F(CalculatorTest, OverflowAfterAGoodPrintoutStopsWithTheReport) {
   const int status = Run("1\r1\r1\rp1e-30\r1e-30\r1e-30\r");
   EXPECT_EQ(status, errors::kExitError);
-  EXPECT_EQ(backend_.raw.rfind("\r\nOverflow in line No line number in module ASTAVOL1 at address ", 0),
-            0u)
+  EXPECT_EQ(
+      backend_.raw.rfind("\r\nOverflow in line No line number in module ASTAVOL1 at address ", 0),
+      0u)
       << backend_.raw;
 }
 

@@ -15,14 +15,14 @@ TEST(FrequencyTest, RoundsTheQuotientToTheNearestHertzTiesToEven) {
   };
   const Case cases[] = {
       {1, 1, 1, 480},
-      {1, 10, 1, 69},           // 68.57...
-      {2, 287, 1, 2},           // exactly 2.5
-      {2, 479, 1, 2},           // exactly 1.5
-      {2, 143, 10, 0},          // exactly 0.5
-      {1000, 1000, 1000, 0},    // 0.00048
+      {1, 10, 1, 69},         // 68.57...
+      {2, 287, 1, 2},         // exactly 2.5
+      {2, 479, 1, 2},         // exactly 1.5
+      {2, 143, 10, 0},        // exactly 0.5
+      {1000, 1000, 1000, 0},  // 0.00048
       {1, 0.5f, 0.03125f, 23040},
       {1, 0.5f, 0.015625f, 46080},  // beyond 16 bits, which stopped the program
-      {1, 1, 0.01f, 48000},     // 10 nF, as the instruction line names it
+      {1, 1, 0.01f, 48000},         // 10 nF, as the instruction line names it
       {4.7f, 47, 10, 1},
       {1e-30f, 1e-30f, 1e-30f, -1},
   };

@@ -12,7 +12,8 @@ using console::kLineEnd;
 // Each row of the drawing is 73 characters, blanks included, so that the
 // blue block is solid from column 4 to 76.
 const std::string kCircuit[16] = {
-    std::string(16, ' ') + "|------------|----|-----------------O +Vcc 5...9v" + std::string(8, ' '),
+    std::string(16, ' ') + "|------------|----|-----------------O +Vcc 5...9v" +
+        std::string(8, ' '),
     std::string(16, ' ') + "/            |    |" + std::string(38, ' '),
     std::string(13, ' ') + "R1 \\            |    |" + std::string(38, ' '),
     std::string(16, ' ') + "/            |    |" + std::string(38, ' '),
@@ -40,7 +41,8 @@ void PaintTitleScreen() {
   console::SetColour(2);
   console::PrintText("Finds the output frequency of a 555 timer wired as an astable oscillator:",
                      kLineEnd);
-  console::PrintText("f = 1440 / ((R1 + 2 x R2) x C1) Hz, for kilo-ohms and microfarads.", kLineEnd);
+  console::PrintText("f = 1440 / ((R1 + 2 x R2) x C1) Hz, for kilo-ohms and microfarads.",
+                     kLineEnd);
   console::SetColour(4);
   console::PrintText(std::string(37, ' ') + "FreeWare", kLineEnd);
   console::SetColour(15);

@@ -12,8 +12,7 @@ namespace console {
 
 // Whether long double is the 80-bit extended format (64-bit significand,
 // 15-bit exponent), so that ScaleByPowerOfTen can compute in it.
-inline constexpr bool kHasExtendedFormat =
-    LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+inline constexpr bool kHasExtendedFormat = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
 
 // A power of ten as the nearest value with a 64-bit significand:
 // significand × 2^exponent, with the significand's top bit set.

@@ -55,9 +55,8 @@ constexpr ScaledPow10 ReciprocalPow10(int j) {
     }
   }
   if (remainder != 0) ++quotient;
-  return ScaledPow10{{static_cast<std::uint64_t>(quotient),
-                      static_cast<std::uint64_t>(quotient >> 64), 0},
-                     a + j};
+  return ScaledPow10{
+      {static_cast<std::uint64_t>(quotient), static_cast<std::uint64_t>(quotient >> 64), 0}, a + j};
 }
 
 constexpr auto kPow10Table = [] {
@@ -78,9 +77,8 @@ inline std::uint64_t ScaledDigits(std::uint32_t m, int e, int k) {
   const ScaledPow10& p = kPow10Table[k - kMinScale];
   const Uint128 p0 = Uint128{m} * p.limb[0];
   const Uint128 p1 = Uint128{m} * p.limb[1] + static_cast<std::uint64_t>(p0 >> 64);
-  const std::uint64_t limbs[4] = {
-      static_cast<std::uint64_t>(p0), static_cast<std::uint64_t>(p1),
-      m * p.limb[2] + static_cast<std::uint64_t>(p1 >> 64), 0};
+  const std::uint64_t limbs[4] = {static_cast<std::uint64_t>(p0), static_cast<std::uint64_t>(p1),
+                                  m * p.limb[2] + static_cast<std::uint64_t>(p1 >> 64), 0};
   const int right = p.shift - e;
   if (right <= 0) return limbs[0] << -right;  // A whole number: the product is small.
   const int word = right >> 6;
@@ -187,8 +185,7 @@ std::size_t FormatRealTo(Real value, char* out) {
     const int shown_exponent = exponent + n - 1;  // Within -45..38.
     *p++ = 'E';
     *p++ = shown_exponent < 0 ? '-' : '+';
-    WritePair(p, static_cast<std::uint32_t>(shown_exponent < 0 ? -shown_exponent
-                                                                 : shown_exponent));
+    WritePair(p, static_cast<std::uint32_t>(shown_exponent < 0 ? -shown_exponent : shown_exponent));
     p += 2;
   }
   return static_cast<std::size_t>(p - out);

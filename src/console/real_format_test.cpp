@@ -131,8 +131,8 @@ std::vector<std::uint32_t> SpreadPatterns() {
   };
 
   for (std::uint32_t exponent = 0; exponent < 255; ++exponent) {
-    for (std::uint32_t fraction : {0x000000u, 0x000001u, 0x000002u, 0x400000u, 0x7FFFFEu,
-                                   0x7FFFFFu}) {
+    for (std::uint32_t fraction :
+         {0x000000u, 0x000001u, 0x000002u, 0x400000u, 0x7FFFFEu, 0x7FFFFFu}) {
       patterns.push_back(exponent << 23 | fraction);
     }
     for (int i = 0; i < 2500; ++i) {
@@ -153,8 +153,7 @@ std::vector<std::uint32_t> SpreadPatterns() {
   std::uniform_int_distribution<int> decade(-45, 38);
   std::uniform_int_distribution<int> seven_digits(1000000, 9999999);
   for (int i = 0; i < 200000; ++i) {
-    const long double halfway =
-        (seven_digits(random) + 0.5L) * std::pow(10.0L, decade(random) - 6);
+    const long double halfway = (seven_digits(random) + 0.5L) * std::pow(10.0L, decade(random) - 6);
     add_run(static_cast<float>(halfway), 1);
   }
   return patterns;

@@ -20,8 +20,15 @@ constexpr std::uint8_t kCursorDown = 31;
 
 bool IsControl(std::uint8_t c) {
   switch (c) {
-    case kBell: case kTab: case kLineFeed: case kHome: case kFormFeed:
-    case kCarriageReturn: case kCursorRight: case kCursorLeft: case kCursorUp:
+    case kBell:
+    case kTab:
+    case kLineFeed:
+    case kHome:
+    case kFormFeed:
+    case kCarriageReturn:
+    case kCursorRight:
+    case kCursorLeft:
+    case kCursorUp:
     case kCursorDown:
       return true;
     default:

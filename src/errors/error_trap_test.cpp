@@ -54,9 +54,8 @@ TEST(RealToIntegerTest, RoundsHalfToEvenAndRaisesOverflowOutsideItsRange) {
     std::optional<long> expected;  // none: error 6
   };
   const Case cases[] = {
-      {2.5L, 2},           {3.5L, 4},       {-0.5L, 0},          {1.5L, 2},
-      {32767.49L, 32767},  {32767.5L, {}},  {-32768.5L, -32768}, {-32768.6L, {}},
-      {std::nanl(""), {}}, {1e300L, {}},
+      {2.5L, 2},      {3.5L, 4},           {-0.5L, 0},      {1.5L, 2},           {32767.49L, 32767},
+      {32767.5L, {}}, {-32768.5L, -32768}, {-32768.6L, {}}, {std::nanl(""), {}}, {1e300L, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.q));
@@ -150,9 +149,8 @@ TEST_F(ErrorTrapTest, ReportTextIsExactAndUnknownNumbersAreUnprintable) {
   ASSERT_EQ(location.size(), 9u);
   EXPECT_EQ(location[4], ':');
   EXPECT_EQ(StopStatus([] { StopOnError(kOverflow); }), kExitError);
-  EXPECT_EQ(backend_.raw,
-            "\r\nOverflow in line No line number in module ASTAVOL1 at address " + location +
-                "\r\n");
+  EXPECT_EQ(backend_.raw, "\r\nOverflow in line No line number in module ASTAVOL1 at address " +
+                              location + "\r\n");
   for (ErrorCode code : {1, 8, 100}) {
     backend_.raw.clear();
     EXPECT_EQ(StopStatus([code] { StopOnError(code); }), kExitError);

@@ -102,7 +102,8 @@ void DieBySignal(int sig) {
 }
 
 void StopBySignal() {
-  struct sigaction action {}, mine {};
+  struct sigaction action {
+  }, mine{};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTSTP, &action, &mine);

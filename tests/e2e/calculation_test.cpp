@@ -1,7 +1,6 @@
 // Whole calculations typed into the real program in a pseudo-terminal.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,8 +42,11 @@ TEST(CalculationTest, FrequenciesRoundToTheNearestHertzTiesToEven) {
     const char* shown;
   };
   const Case cases[] = {
-      {"1", "10", "1", " 69 "},     {"2", "287", "1", " 2 "},   {"2", "479", "1", " 2 "},
-      {"2", "143", "10", " 0 "},    {"1000", "1000", "1000", " 0 "},
+      {"1", "10", "1", " 69 "},
+      {"2", "287", "1", " 2 "},
+      {"2", "479", "1", " 2 "},
+      {"2", "143", "10", " 0 "},
+      {"1000", "1000", "1000", " 0 "},
       {"1", "0.5", "0.03125", " 23040 "},
       {"1", "0.5", "0.015625", " 46080 "},  // beyond 16 bits: no overflow any more
       {"1", "1", "0.01", " 48000 "},

@@ -1,12 +1,13 @@
 // Keys sent the way terminals send them reach the line editor as the right
 // PC keys.
 
+#include "keys.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "calculator_screens.h"
-#include "keys.h"
 #include "pty_terminal.h"
 
 namespace e2e {
@@ -45,8 +46,8 @@ TEST(KeysTest, XtermAndItsRelativesReachTheEditorAsPcKeys) {
       {"^H as Backspace", std::string("12345") + keys::kLeft + keys::kLeft + "\b", "1245"},
       {"Ins then typing inserts", std::string("125") + keys::kLeft + keys::kInsert + "4", "1245"},
       {"Ctrl+Left, Del", std::string("ab cd") + keys::kCtrlLeft + keys::kDelete, "ab d"},
-      {"Ctrl+Left twice, Ctrl+Right", std::string("ab cd") + keys::kCtrlLeft + keys::kCtrlLeft +
-                                          keys::kCtrlRight + keys::kDelete,
+      {"Ctrl+Left twice, Ctrl+Right",
+       std::string("ab cd") + keys::kCtrlLeft + keys::kCtrlLeft + keys::kCtrlRight + keys::kDelete,
        "ab d"},
       {"Home, Ctrl+End", std::string("123") + keys::kHome + keys::kRight + keys::kCtrlEnd, "1"},
       {"application mode Home", std::string("123") + "\x1bOH" + keys::kDelete, "23"},
@@ -56,9 +57,13 @@ TEST(KeysTest, XtermAndItsRelativesReachTheEditorAsPcKeys) {
       {"function keys do nothing", std::string("1") + keys::Function(1) + keys::Function(12) + "2",
        "12"},
       {"Alt+x only beeps", std::string("1") + keys::Alt('x') + "2", "12"},
-      {"unknown sequence dropped whole", std::string("1") + "\x1b[99;99~" + "\x1b[?1;2$y" + "2", "12"},
+      {"unknown sequence dropped whole", std::string("1") + "\x1b[99;99~" + "\x1b[?1;2$y" + "2",
+       "12"},
       {"UTF-8 character in the code page", "\xc3\xa9", "\xc3\xa9"},
-      {"UTF-8 character outside it dropped", "1\xe2\x82\xac" "2", "12"},
+      {"UTF-8 character outside it dropped",
+       "1\xe2\x82\xac"
+       "2",
+       "12"},
       {"Ctrl+A shows its glyph", "\x01", "\xe2\x98\xba"},
   });
 }
@@ -69,8 +74,8 @@ TEST(KeysTest, LoneEscClearsTheLineAfterItsWindow) {
   term.Send("123");
   ASSERT_TRUE(term.WaitForRow(22, "R1 = 123"));
   term.Send(keys::kEsc);
-  ASSERT_TRUE(term.WaitFor([&] { return term.RowTrimmed(22) == "R1 ="; },
-                           std::chrono::milliseconds(500)));
+  ASSERT_TRUE(
+      term.WaitFor([&] { return term.RowTrimmed(22) == "R1 ="; }, std::chrono::milliseconds(500)));
 }
 
 TEST(KeysTest, KittyProtocolIsUsedWhereTheTerminalOffersIt) {
@@ -86,8 +91,8 @@ TEST(KeysTest, KittyProtocolIsUsedWhereTheTerminalOffersIt) {
   term.Send("\x1b[50;1:2;50u");  // a repeat is a press
   ASSERT_TRUE(term.WaitForRow(22, "R1 = 122"));
   term.Send(keys::Kitty(27));  // Esc, without any wait
-  ASSERT_TRUE(term.WaitFor([&] { return term.RowTrimmed(22) == "R1 ="; },
-                           std::chrono::milliseconds(200)));
+  ASSERT_TRUE(
+      term.WaitFor([&] { return term.RowTrimmed(22) == "R1 ="; }, std::chrono::milliseconds(200)));
   ASSERT_TRUE(Calculate(term, "1", "1", "1"));
   // A bare Shift ends the wait at the choice prompt and yields no key:
   // like any other key, a new cycle.

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "calculator_screens.h"
-#include "support/expected_report.h"
 #include "keys.h"
 #include "pty_terminal.h"
+#include "support/expected_report.h"
 
 namespace e2e {
 namespace {
@@ -59,8 +59,7 @@ TEST_F(PrinterTest, PrintsExactlyTheSevenLines) {
   ASSERT_TRUE(Calculate(term_, "4.7", "47", "10"));
   term_.Send("p");
   ASSERT_TRUE(term_.WaitForRow(22, "R1 = "));  // a new cycle after the printout
-  EXPECT_EQ(Printed(),
-            testing_support::kReportFor4_7_47_10);
+  EXPECT_EQ(Printed(), testing_support::kReportFor4_7_47_10);
   // After a complete printout the trap is disarmed again: an overflow stops.
   ASSERT_TRUE(Answer(term_, "1E-30", "R2 = "));
   ASSERT_TRUE(Answer(term_, "1E-30", "C1 = "));

@@ -70,7 +70,8 @@ TEST_P(RestoreTest, TerminalIsAsItWasFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayOut, RestoreTest,
-                         ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWaysOut))),
+                         ::testing::Combine(::testing::Range(0,
+                                                             static_cast<int>(std::size(kWaysOut))),
                                             ::testing::Bool()));
 
 TEST(StopAndContinueTest, StoppedTerminalIsRestoredAndRepaintedAfter) {

@@ -60,7 +60,7 @@ TEST(TitleScreenTest, EveryCellInItsColoursAndTheCursorAtTheFirstPrompt) {
   EXPECT_EQ(cursor.column, 6);
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.shape, CursorShape::kUnderline);  // overwrite mode: a thin line
-  EXPECT_FALSE(term.alt_screen());                  // the screen is taken over, not switched
+  EXPECT_FALSE(term.alt_screen());                   // the screen is taken over, not switched
 }
 
 TEST(TitleScreenTest, SameScreenInEveryColourMode) {
@@ -92,7 +92,8 @@ TEST(TitleScreenTest, LargerTerminalShowsTheGridTopLeftAndNothingStale) {
   PtyTerminal term;
   // Earlier content everywhere, which the cleared screen must remove.
   std::string stale;
-  for (int row = 1; row <= 30; ++row) stale += "\x1b[" + std::to_string(row) + ";1H" + std::string(100, '#');
+  for (int row = 1; row <= 30; ++row)
+    stale += "\x1b[" + std::to_string(row) + ";1H" + std::string(100, '#');
   term.Inject(stale);
   PtyOptions options;
   options.rows = 30;
@@ -131,7 +132,8 @@ TEST(TitleScreenTest, UnchangedScreenCostsNothingMore) {
   ASSERT_TRUE(term.WaitFor([&] { return term.bell_count() == 1; }));
   ASSERT_TRUE(term.WaitForQuiet());
   EXPECT_EQ(Snapshot(term), before);
-  EXPECT_LE(term.OutputSince(painted).size(), 16u) << testing::PrintToString(term.OutputSince(painted));
+  EXPECT_LE(term.OutputSince(painted).size(), 16u)
+      << testing::PrintToString(term.OutputSince(painted));
 }
 
 }  // namespace

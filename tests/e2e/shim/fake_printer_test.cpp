@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
 #include "support/expected_report.h"
 
 namespace {
@@ -42,7 +43,8 @@ ProbeRun RunProbe(const std::vector<std::string>& settings,
   environment.insert(environment.end(), settings.begin(), settings.end());
   // The sanitizers' settings of a sanitized test run reach the probe too.
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());

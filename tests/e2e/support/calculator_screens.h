@@ -23,8 +23,7 @@ inline constexpr std::string_view kChoicePrompt =
 // Starts the calculator and waits for its first prompt.
 ::testing::AssertionResult StartCalculator(PtyTerminal& term, PtyOptions options = {});
 // Types a value and Enter, and waits until the next prompt or text appears.
-::testing::AssertionResult Answer(PtyTerminal& term, std::string_view value,
-                                  std::string_view then);
+::testing::AssertionResult Answer(PtyTerminal& term, std::string_view value, std::string_view then);
 // R1, R2 and C1, up to the choice prompt.
 ::testing::AssertionResult Calculate(PtyTerminal& term, std::string_view r1, std::string_view r2,
                                      std::string_view c1);
