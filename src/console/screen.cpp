@@ -231,6 +231,11 @@ void Screen::MoveTo(int row, int column) {
   column_ = column;
 }
 
+void Screen::TellObserver(std::string_view text) {
+  if (observer_ == nullptr) return;
+  for (char c : text) observer_->OnCharacter(static_cast<std::uint8_t>(c));
+}
+
 void Screen::TakeOverPosition(int row, int column) {
   row_ = std::clamp(row, 1, kScreenRows);
   column_ = std::clamp(column, 1, kScreenColumns);

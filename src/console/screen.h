@@ -86,6 +86,9 @@ class Screen {
   // field itself. No checks beyond the grid.
   void PutCell(int row, int column, std::uint8_t character);
   void MoveTo(int row, int column);
+  // Hands text that is already in the cells to the observer's character
+  // stream, as if written now.
+  void TellObserver(std::string_view text);
   // Scrolls rows 1 to 24 up by one; the new row 24 is blank in the current attribute.
   void ScrollWindow();
   // Takes over a start position found on the terminal; row 25 scrolls to 24.

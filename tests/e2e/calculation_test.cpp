@@ -173,3 +173,36 @@ TEST(CalculationTest, SessionFromRedirectedInput) {
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Standard output not a terminal: the text as a plain byte stream, line ends
+// as CR LF, not one escape sequence.
+TEST(CalculationTest, RedirectedOutputIsAPlainByteStream) {
+  char directory[] = "/tmp/astavoltrix-stream-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string input = std::string(directory) + "/in";
+  const std::string output = std::string(directory) + "/out";
+  std::ofstream(input, std::ios::binary) << "1\r1\r1\r";
+  PtyTerminal term;
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c",
+                  std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + input + " > " + output};
+  ASSERT_TRUE(term.Start(options));
+  EXPECT_EQ(term.WaitForExit(), Exited(0));
+  std::ifstream in(output, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  EXPECT_EQ(text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\r\n", 0),
+            0u);
+  EXPECT_NE(
+      text.find("\r\nR1 = 1\r\nR2 = 1\r\nC1 = 1\r\n\r\nOutput frequency will be  480  Hz.\r\n"),
+      std::string::npos);
+  unlink(input.c_str());
+  unlink(output.c_str());
+  rmdir(directory);
+}
+
+}  // namespace
+}  // namespace e2e
