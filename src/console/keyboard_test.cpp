@@ -1,0 +1,118 @@
+#include "console/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "errors/program_end.h"
+#include "errors/raise_error.h"
+
+namespace console {
+namespace {
+
+// A terminal's keyboard: what was typed before a wait is there at once;
+// what is typed during it arrives only once the program waits.
+class TypingKeyboard : public KeyInput {
+ public:
+  struct Event {
+    Key key;
+    bool key_down_only = false;  // Shift alone: a key-down, no key
+  };
+  std::deque<Event> typed_before;
+  std::deque<Event> typed_during;
+
+  bool Pump(Keyboard& keyboard, int timeout_ms) override {
+    std::deque<Event>& source =
+        !typed_before.empty() || timeout_ms == 0 ? typed_before : typed_during;
+    if (source.empty()) return timeout_ms == 0 || !typed_during.empty();
+    const Event event = source.front();
+    source.pop_front();
+    if (event.key_down_only) {
+      keyboard.NoteKeyDown();
+    } else {
+      keyboard.Push(event.key);
+    }
+    return true;
+  }
+};
+
+class KeyboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { keyboard_.set_input(&input_, /*live=*/true); }
+  TypingKeyboard input_;
+  Keyboard keyboard_;
+};
+
+TEST_F(KeyboardTest, KeyTypedBeforeTheWaitDoesNotEndItButIsReadAfter) {
+  input_.typed_before.push_back({Key{'p', 25}});
+  input_.typed_during.push_back({Key{'x', 45}});
+  keyboard_.WaitKey();
+  EXPECT_TRUE(input_.typed_during.empty());  // only the new key ended it
+  EXPECT_EQ(keyboard_.ReadKey(), "p");
+  EXPECT_EQ(keyboard_.ReadKey(), "x");
+  EXPECT_EQ(keyboard_.ReadKey(), "");
+}
+
+TEST_F(KeyboardTest, ShiftAloneEndsTheWaitAndYieldsNoKey) {
+  input_.typed_during.push_back({Key{}, /*key_down_only=*/true});
+  keyboard_.WaitKey();
+  EXPECT_EQ(keyboard_.ReadKey(), "");
+}
+
+TEST_F(KeyboardTest, KeyTextsOfCharacterKeysScanKeysAndCtrlBreak) {
+  for (const Key key : {Key{27, 1}, Key{0, 0}, Key{0, 59}, Key{0, 80}}) {
+    input_.typed_before.push_back({key});
+  }
+  EXPECT_EQ(keyboard_.ReadKey(), "\x1b");
+  EXPECT_EQ(keyboard_.ReadKey(), std::string("\0;", 2));  // Ctrl+Break skipped, F1
+  EXPECT_EQ(keyboard_.ReadKey(), std::string("\0P", 2));  // Down is 80
+  EXPECT_TRUE(TextEquals(CharText(27), "\x1b"));
+}
+
+TEST(KeyboardRedirectedTest, EndOfInputEndsTheWaitNormallyAndTakeKeyWithError62) {
+  TypingKeyboard input;
+  Keyboard keyboard;
+  keyboard.set_input(&input, /*live=*/false);
+  try {
+    keyboard.WaitKey();
+    FAIL() << "the wait returned at the end of the input";
+  } catch (const errors::ProgramEnd& end) {
+    EXPECT_EQ(end.exit_status, errors::kExitNormal);
+  }
+  try {
+    keyboard.TakeKey();
+    FAIL() << "TakeKey returned at the end of the input";
+  } catch (const errors::RuntimeError& error) {
+    EXPECT_EQ(error.code, errors::kInputPastEndOfFile);
+  }
+}
+
+TEST(KeyTextTest, UpperCaseTouchesOnlyTheLetters) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  const std::string upper = UpperCase(all);
+  for (int c = 1; c < 256; ++c) {
+    const char expected = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : static_cast<char>(c);
+    EXPECT_EQ(upper[c - 1], expected) << c;
+  }
+  EXPECT_EQ(UpperCase(""), "");
+  EXPECT_FALSE(TextEquals("p", "P"));
+  EXPECT_FALSE(TextEquals("P", std::string("P\0", 2)));
+}
+
+TEST(KeyTextTest, CharTextTakesCodes0To255Only) {
+  EXPECT_EQ(CharText(0), std::string(1, '\0'));
+  EXPECT_EQ(CharText(255), "\xff");
+  for (int bad : {-1, 256}) {
+    try {
+      CharText(bad);
+      ADD_FAILURE() << bad;
+    } catch (const errors::RuntimeError& error) {
+      EXPECT_EQ(error.code, errors::kIllegalFunctionCall);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace console
