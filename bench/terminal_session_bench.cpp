@@ -327,6 +327,33 @@ void MeasurePeakMemory() {
       "minimal C++ " + Format("%.0f", Median(reference)) + " kB", "<= 1.5 x", ratio <= 1.5);
 }
 
+// A whole cycle as the user sees it: from the start to the result line and
+// the choice prompt, the three values typed one key at a time.
+void MeasureCycle() {
+  PtyTerminal term;
+  PtyOptions options;
+  options.env["TERM"] = "xterm";
+  if (auto started = term.Start(options); !started) Fail("cycle", started);
+  if (auto shown = term.WaitForRow(22, "R1 = "); !shown) Fail("cycle", shown);
+  if (auto quiet = term.WaitForQuiet(kQuiet); !quiet) Fail("cycle", quiet);
+  const std::size_t title = term.output().size();
+  const char* prompts[] = {"R2 = ", "C1 = ", "ENTER = continu"};
+  for (const char* next : prompts) {
+    term.Send("1");
+    if (auto quiet = term.WaitForQuiet(std::chrono::milliseconds(20)); !quiet) Fail("cycle", quiet);
+    term.Send("\r");
+    if (auto shown = term.WaitForText(next); !shown) Fail("cycle", shown);
+  }
+  if (auto quiet = term.WaitForQuiet(kQuiet); !quiet) Fail("cycle", quiet);
+  const std::size_t whole = term.output().size();
+  std::printf("a whole cycle, TERM=xterm: %zu bytes (title screen %zu, the rest %zu)\n\n", whole,
+              title, whole - title);
+  Row("a whole cycle, start to result line, TERM=xterm (bytes)", std::to_string(whole),
+      "title screen alone " + std::to_string(title), "(figure)", true);
+  term.Send(e2e::keys::kEsc);
+  term.WaitForExit();
+}
+
 }  // namespace
 
 int main() {
@@ -334,6 +361,7 @@ int main() {
   MeasureRepaint();
   Row("echo of one typed character at a line's end (bytes)", std::to_string(paint.echo), "-",
       "<= 4", paint.echo <= 4);
+  MeasureCycle();
   MeasureEscCosts();
   MeasureStartup(paint.xterm_bytes);
   MeasurePeakMemory();
