@@ -21,12 +21,6 @@ std::string Dotted(std::string text) {
   return text;
 }
 
-void FillWithDots(Screen& screen) {
-  for (int row = kWindowTop; row <= kWindowBottom; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) screen.PutCell(row, column, '.');
-  }
-}
-
 class BellCounter : public ScreenObserver {
  public:
   void OnBell() override { ++bells; }

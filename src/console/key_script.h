@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/keyboard.h"
+#include "console/screen.h"
 
 namespace console {
 
@@ -102,6 +103,14 @@ inline std::vector<ScriptItem> ParseKeyScript(std::string_view script) {
 inline std::vector<ScriptItem> Paced(std::vector<ScriptItem> items) {
   for (ScriptItem& item : items) item.pause_before = true;
   return items;
+}
+
+// Every cell of the text window a "."; a row then shows what was written
+// over it and what was passed over.
+inline void FillWithDots(Screen& screen) {
+  for (int row = kWindowTop; row <= kWindowBottom; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) screen.PutCell(row, column, '.');
+  }
 }
 
 }  // namespace console

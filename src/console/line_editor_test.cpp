@@ -31,12 +31,6 @@ std::string Padded(std::string text) {
   return text;
 }
 
-void FillWithDots(Screen& screen) {
-  for (int row = kWindowTop; row <= kWindowBottom; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) screen.PutCell(row, column, '.');
-  }
-}
-
 // How a script is typed: as it is written, or with every key after a pause
 // (each character its own group). Most rows must come out the same both ways.
 enum class Pacing { kEither, kPaced, kAsWritten };
