@@ -48,9 +48,6 @@ Real InputNumber(Screen& screen, Keyboard& keyboard, std::string_view prompt) {
   for (;;) {
     WritePrompt(screen, prompt);
     const std::string line = EditLine(screen, keyboard);
-    // The editor draws its field cell by cell; a text stream gets the line
-    // as it was entered.
-    screen.TellObserver(line);
     screen.LineEnd();
     const ParseResult number = ParseNumber(line);
     if (number.error == errors::kNoError && number.next_character == 0) return number.value;

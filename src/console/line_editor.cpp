@@ -4,6 +4,7 @@
 
 #include "console/edit_keys.h"
 #include "errors/program_end.h"
+#include "errors/raise_error.h"
 
 namespace console {
 namespace {
@@ -48,8 +49,16 @@ bool EndsInsertMode(EditAction action) {
 
 std::string EditLine(Screen& screen, Keyboard& keyboard) {
   LineEditor editor(screen, keyboard);
-  while (editor.Step()) {
+  // The editor draws its field cell by cell, which a text stream never sees:
+  // the stream gets the line as entered, or as it stood when the input ended.
+  try {
+    while (editor.Step()) {
+    }
+  } catch (const errors::RuntimeError&) {
+    screen.TellObserver(editor.line().text());
+    throw;
   }
+  screen.TellObserver(editor.line().text());
   return editor.line().text();
 }
 
@@ -198,9 +207,11 @@ void LineEditor::Act(Key key) {
     case EditAction::kInterrupt:
       line_.End();
       PlaceCursor();
+      screen_.TellObserver(line_.text());  // a text stream: the line, then *Break*
       errors::StopOnBreak();
     case EditAction::kBreak:
       PlaceCursor();  // a key held from a typed-ahead group came without a wait
+      screen_.TellObserver(line_.text());
       errors::StopOnBreak();
     case EditAction::kBeep:
       screen_.Beep();

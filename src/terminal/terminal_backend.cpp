@@ -188,9 +188,11 @@ void TerminalBackend::UndoModes() {
     renderer_.Render(*screen_, out_);
     renderer_.RenderRelease(*screen_, out_);
     if (kitty_) out_ += kKittyPop;
-    Write(out_);
-    out_.clear();
   }
+  // A text stream holds what came after the last key wait: the farewell, or
+  // the last line and the error report.
+  Write(out_);
+  out_.clear();
   raw_.Restore();
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "calculator_screens.h"
@@ -171,37 +173,61 @@ TEST(CalculationTest, SessionFromRedirectedInput) {
   }
 }
 
-}  // namespace
-}  // namespace e2e
-
-namespace e2e {
-namespace {
-
-// Standard output not a terminal: the text as a plain byte stream, line ends
-// as CR LF, not one escape sequence.
-TEST(CalculationTest, RedirectedOutputIsAPlainByteStream) {
+// Runs the program with standard input and output both files, as a shell
+// would with "< in > out", and gives back what it wrote.
+std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& status) {
   char directory[] = "/tmp/astavoltrix-stream-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string input = std::string(directory) + "/in";
-  const std::string output = std::string(directory) + "/out";
-  std::ofstream(input, std::ios::binary) << "1\r1\r1\r";
+  if (mkdtemp(directory) == nullptr) return {};
+  const std::string in_path = std::string(directory) + "/in";
+  const std::string out_path = std::string(directory) + "/out";
+  std::ofstream(in_path, std::ios::binary) << input;
   PtyTerminal term;
   PtyOptions options;
   options.argv = {"/bin/sh", "-c",
-                  std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + input + " > " + output};
-  ASSERT_TRUE(term.Start(options));
-  EXPECT_EQ(term.WaitForExit(), Exited(0));
-  std::ifstream in(output, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(text.find('\x1b'), std::string::npos);
-  EXPECT_EQ(text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\r\n", 0),
-            0u);
-  EXPECT_NE(
-      text.find("\r\nR1 = 1\r\nR2 = 1\r\nC1 = 1\r\n\r\nOutput frequency will be  480  Hz.\r\n"),
-      std::string::npos);
-  unlink(input.c_str());
-  unlink(output.c_str());
+                  std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + in_path + " > " + out_path};
+  if (term.Start(options)) status = term.WaitForExit();
+  std::ifstream out(out_path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+  unlink(in_path.c_str());
+  unlink(out_path.c_str());
   rmdir(directory);
+  return text;
+}
+
+constexpr std::string_view kCycleText =
+    "\r\nR1 = 1\r\nR2 = 1\r\nC1 = 1\r\n\r\nOutput frequency will be  480  Hz.\r\n\r\n";
+
+// Standard output not a terminal: the text as a plain byte stream, line ends
+// as CR LF, not one escape sequence, and every way of ending writes out what
+// it still holds.
+TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
+  const std::string cycle(kCycleText);
+  const std::string prompt(kChoicePrompt);
+  const std::string report =
+      "Input past end of file in line No line number in module ASTAVOL1 at address 06EC:002A\r\n";
+  struct Case {
+    const char* name;
+    std::string input;
+    ExitStatus status;
+    std::string ending;  // the last bytes written
+  } cases[] = {
+      {"input ends at the choice", "1\r1\r1\r", Exited(0), cycle + prompt},
+      {"Esc at the choice", "1\r1\r1\r\x1b", Exited(0),
+       cycle + prompt + "Thank you for using Astavoltrix. Goodbye!\r\n \r\n"},
+      {"input ends inside a line", "1\r1\r4.", Exited(1), "\r\nC1 = 4.\r\n" + report},
+      {"Ctrl+C inside a line", "12\x03", Exited(130), "\r\nR1 = 12*Break*"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<ExitStatus> status;
+    const std::string text = RunRedirected(c.input, status);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(
+        text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\r\n", 0), 0u);
+    EXPECT_TRUE(text.ends_with(c.ending))
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
+  }
 }
 
 }  // namespace
