@@ -13,17 +13,27 @@ build: configure
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
 
+# Only the program itself, so that a first run does not wait for the tests.
 run:
-	@$(MAKE) --no-print-directory build >/dev/null
+	@tools/ensure-packages cmake g++ make
+	@test -x $(BUILD)/astavoltrix || echo "Building astavoltrix (the first time only)..."
+	@test -f $(BUILD)/CMakeCache.txt || { mkdir -p $(BUILD) && \
+	  cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 || \
+	  { cat $(BUILD)/configure.log; exit 1; }; }
+	@cmake --build $(BUILD) -j $(JOBS) --target astavoltrix >/dev/null
 	@$(BUILD)/astavoltrix
 
 # Every test, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	@test -f build-sanitize/CMakeCache.txt || cmake --preset sanitize >/dev/null
+# UndefinedBehaviorSanitizer. Configured afresh each time, so that a build
+# made by `make run` on a machine that lacked the test libraries picks the
+# tests up once they are installed.
+test: deps
+	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize --no-tests=error -j $(JOBS)
 
 # Figures, not pass or fail: one table, each figure beside what it is
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.
