@@ -348,8 +348,10 @@ void MeasureCycle() {
   const std::size_t whole = term.output().size();
   std::printf("a whole cycle, TERM=xterm: %zu bytes (title screen %zu, the rest %zu)\n\n", whole,
               title, whole - title);
-  Row("a whole cycle, start to result line, TERM=xterm (bytes)", std::to_string(whole),
-      "title screen alone " + std::to_string(title), "(figure)", true);
+  const double ratio = static_cast<double>(whole) / static_cast<double>(title);
+  Row("a whole cycle to the result line, xterm (bytes)",
+      std::to_string(whole) + " (" + Format("%.2f", ratio) + " x)",
+      "title screen " + std::to_string(title), "(figure)", true);
   term.Send(e2e::keys::kEsc);
   term.WaitForExit();
 }
