@@ -8,6 +8,7 @@
 #include "calculator/title_screen.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "no_printer.h"
 #include "terminal/renderer.h"
 
 namespace {
@@ -59,7 +60,9 @@ int main() {
       {"truecolor", Traits(ColourMode::kTrueColour)},
       {"linux console", Traits(ColourMode::kAnsi16, true)},
   };
-  Screen& screen = console::TheScreen();
+  bench::NoPrinter printer;
+  console::ConsoleState state(printer);
+  Screen& screen = state.screen();
   std::printf("%-18s %8s %8s %8s %8s %8s %8s\n", "terminal", "title", "again", "cycle", "typed",
               "typed+", "scroll");
   for (const Mode& mode : modes) {

@@ -25,6 +25,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "keys.h"
+#include "no_printer.h"
 #include "pty_terminal.h"
 #include "terminal/renderer.h"
 
@@ -164,8 +165,9 @@ PaintFigures MeasurePaint() {
 
 void MeasureRepaint() {
   // The renderer itself: nothing changed, nothing to send.
-  console::Screen& screen = console::TheScreen();
-  screen = console::Screen();
+  bench::NoPrinter printer;
+  console::ConsoleState state(printer);
+  console::Screen& screen = state.screen();
   calculator::PaintTitleScreen();
   terminal::Renderer renderer(terminal::TerminalTraits{});
   std::string first;

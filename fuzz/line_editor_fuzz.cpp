@@ -13,7 +13,7 @@
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/raise_error.h"
 
 namespace {
@@ -25,7 +25,7 @@ void Check(bool condition) {
 void CheckEditor(const console::LineEditor& editor, const console::Screen& screen) {
   using namespace console;
   const LineBuffer& line = editor.line();
-  Check(line.length() <= kMaxLineLength);
+  Check(line.length() <= LineBuffer::kMaxLength);
   Check(line.cursor() <= line.length());
   Check(screen.row() >= 1 && screen.row() <= kScreenRows);
   Check(screen.column() >= 1 && screen.column() <= kScreenColumns + 1);
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(editor.line().cursor() == editor.line().length());
   } catch (const errors::RuntimeError& error) {
     Check(error.code == errors::kInputPastEndOfFile);
-  } catch (const errors::ProgramEnd&) {
+  } catch (const BreakPressed&) {
     // Ctrl+C or Ctrl+Break.
   }
   Check(screen.cursor_shape() == CursorShape::kHidden);

@@ -2,17 +2,15 @@
 
 #include "calculator/frequency.h"
 #include "calculator/printout.h"
-#include "calculator/program_variables.h"
+#include "calculator/program_state.h"
 #include "calculator/title_screen.h"
 #include "console/console.h"
-#include "errors/error_trap.h"
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/real_to_integer.h"
+#include "runtime/error_trap.h"
+#include "runtime/stops.h"
 
 namespace calculator {
-
-ProgramVariables Variables;
-
 namespace {
 
 using console::kLineEnd;
@@ -21,35 +19,35 @@ using console::kNoLineEnd;
 bool IsEsc(const console::KeyText& key) { return console::TextEquals(key, console::CharText(27)); }
 
 // Steps 5 and 6 of the cycle: the message, a key, and the label to go on at.
-errors::Label Refuse(const char* message) {
+runtime::Label Refuse(const char* message) {
   console::Beep();
   console::SetColour(7);
   console::PrintText(message, kLineEnd);
   console::PrintText("Please enter new values or press ESC to quit...", kLineEnd);
   console::WaitKey();
-  Variables.KeyPressed = console::ReadKey();
-  if (IsEsc(Variables.KeyPressed)) return Farewell;
-  errors::ResetVariables();
+  Variables().KeyPressed = console::ReadKey();
+  if (IsEsc(Variables().KeyPressed)) return Farewell;
+  ResetVariables();
   return CycleStart;
 }
 
 // One cycle from CycleStart; gives the label it ends at.
-errors::Label RunCycle() {
+runtime::Label RunCycle() {
   PaintTitleScreen();
-  Variables.R1 = console::InputNumber("R1 = ");
-  if (!(Variables.R1 > 0)) return Farewell;
-  Variables.R2 = console::InputNumber("R2 = ");
-  Variables.C1 = console::InputNumber("C1 = ");
-  if (!(Variables.C1 > 0)) return Refuse("C1 may not have a 0 value!");
-  if (!(Variables.R2 > 0)) return Refuse("R1 or R2 may not have a 0 value!");
+  Variables().R1 = console::InputNumber("R1 = ");
+  if (!(Variables().R1 > 0)) return Farewell;
+  Variables().R2 = console::InputNumber("R2 = ");
+  Variables().C1 = console::InputNumber("C1 = ");
+  if (!(Variables().C1 > 0)) return Refuse("C1 may not have a 0 value!");
+  if (!(Variables().R2 > 0)) return Refuse("R1 or R2 may not have a 0 value!");
 
-  Variables.Frequency =
-      errors::RealToLong(FrequencyQuotient(Variables.R1, Variables.R2, Variables.C1));
+  Variables().Frequency =
+      errors::RealToLong(FrequencyQuotient(Variables().R1, Variables().R2, Variables().C1));
   console::SetColour(15);
   console::PrintText("", kLineEnd);
   console::PrintText("Output frequency will be ", kNoLineEnd);
   console::SetColour(14);
-  console::PrintInteger(Variables.Frequency, kNoLineEnd);
+  console::PrintInteger(Variables().Frequency, kNoLineEnd);
   console::SetColour(15);
   console::PrintText(" Hz.", kLineEnd);
   console::SetColour(7);
@@ -57,10 +55,10 @@ errors::Label RunCycle() {
   console::PrintText("'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...",
                      kNoLineEnd);
   console::WaitKey();
-  Variables.KeyPressed = console::ReadKey();
-  if (console::TextEquals(console::UpperCase(Variables.KeyPressed), "P")) PrintResults();
-  if (IsEsc(Variables.KeyPressed)) return Farewell;
-  errors::ResetVariables();
+  Variables().KeyPressed = console::ReadKey();
+  if (console::TextEquals(console::UpperCase(Variables().KeyPressed), "P")) PrintResults();
+  if (IsEsc(Variables().KeyPressed)) return Farewell;
+  ResetVariables();
   return CycleStart;
 }
 
@@ -71,14 +69,13 @@ errors::Label RunCycle() {
   console::PrintText("Thank you for using Astavoltrix. Goodbye!", kLineEnd);
   console::SetColour(7, 0);
   console::PrintText(" ", kLineEnd);
-  errors::EndProgram();
+  runtime::EndProgram();
 }
 
 }  // namespace
 
 void CalculatorMain() {
-  errors::SetVariableBlockReset([] { Variables = ProgramVariables{}; });
-  errors::Label next = CycleStart;
+  runtime::Label next = CycleStart;
   for (;;) {
     // A run-time error or a resume unwinds to here, the main procedure's own
     // level; the handler then runs outside the catch, so that its own errors
@@ -96,9 +93,13 @@ void CalculatorMain() {
           next = CycleStart;
       }
     } catch (const errors::RuntimeError& error) {
-      next = errors::TakeError(error);
-    } catch (const errors::ResumeSignal& resume) {
+      next = runtime::TakeError(error);
+    } catch (const runtime::ResumeSignal& resume) {
       next = resume.label;
+    } catch (const console::BreakPressed&) {
+      runtime::StopOnBreak();
+    } catch (const console::InputEnded&) {
+      runtime::EndProgram();
     }
   }
 }

@@ -5,42 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "calculator/program_variables.h"
+#include "calculator/program_state.h"
 #include "console/console.h"
-#include "errors/error_trap.h"
 #include "errors/program_end.h"
-#include "printer/printer_channel.h"
+#include "runtime/error_trap.h"
 #include "support/expected_report.h"
 #include "support/fake_backend.h"
+#include "support/fake_printer.h"
 
 namespace calculator {
 namespace {
 
-// A printer that takes everything, or fails every byte with one error.
-class TestPrinter : public printer::PrinterDevice {
- public:
-  errors::ErrorCode Open() override { return fault == errors::kDeviceUnavailable ? fault : 0; }
-  errors::ErrorCode Write(std::uint8_t byte) override {
-    if (fault != errors::kNoError) return fault;
-    received += static_cast<char>(byte);
-    return errors::kNoError;
-  }
-  void Close() override {}
-
-  errors::ErrorCode fault = errors::kNoError;
-  std::string received;
-};
-
 // Runs the calculator on typed keys (Enter is "\r") until it ends.
 class CalculatorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    printer::ThePrinterChannel().set_device(printer_);
-    console::OpenConsole(backend_);
-    console::SetColour(7, 0);
-    errors::ResetVariables();
-  }
-  void TearDown() override { errors::ResetVariables(); }
+  void SetUp() override { console::OpenConsole(backend_); }
 
   int Run(const std::string& keys) {
     backend_.TypeText(keys);
@@ -55,10 +34,11 @@ class CalculatorTest : public ::testing::Test {
   static std::string Trimmed(const std::string& row) {
     return row.substr(0, row.find_last_not_of(' ') + 1);
   }
-  std::string Row(int row) { return Trimmed(console::TheScreen().RowText(row)); }
+  std::string Row(int row) { return Trimmed(state_.screen().RowText(row)); }
 
   testing_support::FakeBackend backend_{/*interactive=*/false};
-  TestPrinter printer_;
+  testing_support::FakePrinter printer_;
+  ProgramState state_{printer_};
 };
 
 TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
@@ -74,7 +54,7 @@ TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
             "'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...");
 
   // The farewell: a cleared screen, the line in yellow, a blank in grey.
-  const console::Screen& screen = console::TheScreen();
+  const console::Screen& screen = state_.screen();
   EXPECT_EQ(screen.At(1, 1).attribute, 14);
   EXPECT_NE(Row(1), "");
   EXPECT_EQ(Row(2), "");
@@ -87,7 +67,7 @@ TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
 TEST_F(CalculatorTest, ResultLineColoursAreWhiteYellowWhite) {
   // The script runs out at the choice prompt, which ends the program there.
   EXPECT_EQ(Run("1\r1\r1\r"), errors::kExitNormal);
-  const console::Screen& screen = console::TheScreen();
+  const console::Screen& screen = state_.screen();
   EXPECT_EQ(screen.At(22, 1).attribute, 15);   // "Output ..."
   EXPECT_EQ(screen.At(22, 26).attribute, 14);  // the sign blank of " 480 "
   EXPECT_EQ(screen.At(22, 28).attribute, 14);
@@ -100,7 +80,7 @@ TEST_F(CalculatorTest, EmptyOrNonPositiveR1EndsAtOnceWithoutABeep) {
     backend_.bells = 0;
     EXPECT_EQ(Run(r1), errors::kExitNormal) << r1;
     EXPECT_EQ(backend_.bells, 0);
-    EXPECT_EQ(console::TheScreen().At(1, 1).attribute, 14);
+    EXPECT_EQ(state_.screen().At(1, 1).attribute, 14);
   }
 }
 
@@ -137,17 +117,17 @@ TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
 
 TEST_F(CalculatorTest, EscAfterARefusalSaysFarewell) {
   EXPECT_EQ(Run("1\r1\r0\r\x1b"), errors::kExitNormal);
-  EXPECT_EQ(console::TheScreen().At(1, 1).attribute, 14);
+  EXPECT_EQ(state_.screen().At(1, 1).attribute, 14);
 }
 
 TEST_F(CalculatorTest, PrintsTheSevenLinesAndStartsAFreshCycle) {
   EXPECT_EQ(Run("4.7\r47\r10\rp\r"), errors::kExitNormal);
   EXPECT_EQ(printer_.received, testing_support::kReportFor4_7_47_10);
-  EXPECT_EQ(errors::TheErrorState().handler, errors::kNoHandler);  // ResetVariables
+  EXPECT_EQ(state_.error_state().handler, runtime::kNoHandler);  // ResetVariables
 }
 
 TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) {
-  printer_.fault = errors::kDeviceUnavailable;
+  printer_.open_error = errors::kDeviceUnavailable;
   // A fault, any key (Esc too) to a new cycle, whose overflow goes to the
   // handler as well; then Esc at the next cycle's empty R1... R1 = "" ends.
   const int status =

@@ -4,12 +4,13 @@
 #include <cstdint>
 
 #include "console/basic_types.h"
-#include "errors/error_trap.h"
+#include "runtime/error_trap.h"
 
 namespace calculator {
 
-// The program's variables, one instance each for the whole run. They start at
-// 0 and empty, and ResetVariables returns them (and the trap) to that.
+// The program's variables, one instance each for the whole run, in the
+// program's state. They start at 0 and empty, and ResetVariables returns them
+// (and the trap) to that.
 struct ProgramVariables {
   console::Real R1 = 0;  // kilo-ohms
   console::Real R2 = 0;  // kilo-ohms
@@ -20,12 +21,11 @@ struct ProgramVariables {
   console::KeyText KeyPressed;
   console::KeyText FaultKey;  // the key that ends PrinterFault's wait; read nowhere
 };
-extern ProgramVariables Variables;
 
 // The labels of CalculatorMain.
-inline constexpr errors::Label CycleStart = 0;
-inline constexpr errors::Label Farewell = 1;
-inline constexpr errors::Label PrinterFault = 2;
+inline constexpr runtime::Label CycleStart = 0;
+inline constexpr runtime::Label Farewell = 1;
+inline constexpr runtime::Label PrinterFault = 2;
 
 }  // namespace calculator
 

@@ -4,109 +4,106 @@
 
 #include "console/input_number.h"
 #include "console/real_format.h"
-#include "errors/statement.h"
-#include "printer/printer_channel.h"
 
 namespace console {
 namespace {
 
-Screen screen;
-Keyboard keyboard;
-ConsoleBackend* backend = nullptr;
+Screen& TheScreen() { return TheConsole().screen(); }
+
+void Note(const Where& where) { TheConsole().NoteStatement(where); }
 
 void PrintItem(std::string_view item, bool line_end) {
-  printer::PrinterChannel& printer = printer::ThePrinterChannel();
+  printer::PrinterChannel& printer = TheConsole().printer();
   if (printer.routing()) {
     printer.PrintItem(item, line_end);
   } else {
-    screen.PrintText(item, line_end);
+    TheScreen().PrintText(item, line_end);
   }
 }
 
 }  // namespace
 
-Screen& TheScreen() { return screen; }
-Keyboard& TheKeyboard() { return keyboard; }
-ConsoleBackend* TheBackend() { return backend; }
-
-void OpenConsole(ConsoleBackend& chosen) {
-  backend = &chosen;
-  screen.set_observer(backend);
-  keyboard.set_input(backend, backend->live_input());
-  backend->Open(screen);
+void OpenConsole(ConsoleBackend& backend) {
+  ConsoleState& console = TheConsole();
+  console.set_backend(&backend);
+  console.screen().set_observer(&backend);
+  console.keyboard().set_input(&backend, backend.live_input());
+  backend.Open(console.screen());
   // The console keeps the cursor hidden; only the line editor shows it.
-  screen.SetCursorShape(CursorShape::kHidden);
+  console.screen().SetCursorShape(CursorShape::kHidden);
 }
 
-void ReleaseConsole() {
-  if (backend == nullptr) return;
-  if (screen.key_labels_shown()) screen.SetKeyLabels(false);
-  backend->Release(screen);
-}
+void ReleaseConsole() { TheConsole().Release(); }
 
 void ClearScreen(Where where) {
-  errors::NoteStatement(where);
-  screen.ClearScreen();
+  Note(where);
+  TheScreen().ClearScreen();
 }
 
 void SetColour(std::optional<int> foreground, std::optional<int> background, Where where) {
-  errors::NoteStatement(where);
-  screen.SetColour(foreground, background);
+  Note(where);
+  TheScreen().SetColour(foreground, background);
 }
 
 void Locate(std::optional<int> row, std::optional<int> column, Where where) {
-  errors::NoteStatement(where);
-  screen.Locate(row, column);
+  Note(where);
+  TheScreen().Locate(row, column);
 }
 
+void UsePrinter() { TheConsole().printer().UsePrinter(); }
+
 void PrintText(std::string_view text, bool line_end, Where where) {
-  errors::NoteStatement(where);
+  Note(where);
   PrintItem(text, line_end);
 }
 
 void PrintInteger(std::int32_t value, bool line_end, Where where) {
-  errors::NoteStatement(where);
+  Note(where);
   PrintItem(IntegerText(value), line_end);
 }
 
 void PrintReal(Real value, bool line_end, Where where) {
-  errors::NoteStatement(where);
-  PrintItem(FormatReal(value) + ' ', line_end);
+  Note(where);
+  PrintItem(PrintRealText(value), line_end);
 }
 
 void Beep(Where where) {
-  errors::NoteStatement(where);
-  screen.Beep();
+  Note(where);
+  TheScreen().Beep();
 }
 
-void SetCursorShape(CursorShape shape) { screen.SetCursorShape(shape); }
+void SetCursorShape(CursorShape shape) { TheScreen().SetCursorShape(shape); }
 
 void WriteRaw(std::string_view text) {
-  if (backend) backend->WriteRaw(screen, text);
+  ConsoleState& console = TheConsole();
+  if (console.backend() != nullptr) console.backend()->WriteRaw(console.screen(), text);
 }
 
 void WriteRawLineEnd() {
-  if (backend) backend->WriteRawLineEnd(screen);
-  screen.RawLineEnd();
+  ConsoleState& console = TheConsole();
+  if (console.backend() != nullptr) console.backend()->WriteRawLineEnd(console.screen());
+  console.screen().RawLineEnd();
 }
 
 void Flush() {
-  if (backend) backend->Flush(screen);
+  ConsoleState& console = TheConsole();
+  if (console.backend() != nullptr) console.backend()->Flush(console.screen());
 }
 
 void WaitKey(Where where) {
-  errors::NoteStatement(where);
-  keyboard.WaitKey();
+  Note(where);
+  TheConsole().keyboard().WaitKey();
 }
 
 KeyText ReadKey(Where where) {
-  errors::NoteStatement(where);
-  return keyboard.ReadKey();
+  Note(where);
+  return TheConsole().keyboard().ReadKey();
 }
 
 Real InputNumber(std::string_view prompt, Where where) {
-  errors::NoteStatement(where);
-  return InputNumber(screen, keyboard, prompt);
+  Note(where);
+  ConsoleState& console = TheConsole();
+  return InputNumber(console.screen(), console.keyboard(), prompt);
 }
 
 }  // namespace console

@@ -1,6 +1,6 @@
 #include "console/keyboard.h"
 
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/raise_error.h"
 
 namespace console {
@@ -30,13 +30,13 @@ void Keyboard::Drain() {
 
 void Keyboard::WaitKey() {
   if (!live_) {
-    if (queue_.empty() && !PumpOnce(-1)) errors::EndProgram();
+    if (queue_.empty() && !PumpOnce(-1)) throw InputEnded{};
     return;
   }
   Drain();
   const std::uint64_t notice = key_downs_;
   while (key_downs_ == notice) {
-    if (!PumpOnce(-1)) errors::EndProgram();
+    if (!PumpOnce(-1)) throw InputEnded{};
   }
 }
 
@@ -55,7 +55,7 @@ KeyText Keyboard::ReadKey() {
     if (key.character != 0) return KeyText(1, static_cast<char>(key.character));
     return KeyText{'\0', static_cast<char>(key.scan)};
   }
-  if (ended_) errors::EndProgram();
+  if (ended_) throw InputEnded{};
   return {};
 }
 

@@ -45,7 +45,7 @@ class Keyboard {
   void NoteKeyDown() { ++key_downs_; }
 
   // Waits for a key-down after the call; the key stays in the queue. At the
-  // end of redirected input the program ends normally.
+  // end of redirected input the program ends normally (InputEnded).
   void WaitKey();
   // The oldest key as a KeyText, or empty; never waits. Ctrl+Break is skipped.
   KeyText ReadKey();
@@ -53,8 +53,6 @@ class Keyboard {
   Key TakeKey();
   bool KeyWaiting();
   void DiscardKeys();
-
-  bool input_ended() const { return ended_; }
 
  private:
   // Takes whatever input is there already, without waiting.

@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/raise_error.h"
 
 namespace console {
@@ -67,7 +67,7 @@ TEST_F(KeyboardTest, KeyTextsOfCharacterKeysScanKeysAndCtrlBreak) {
   EXPECT_EQ(keyboard_.ReadKey(), "\x1b");
   EXPECT_EQ(keyboard_.ReadKey(), std::string("\0;", 2));  // Ctrl+Break skipped, F1
   EXPECT_EQ(keyboard_.ReadKey(), std::string("\0P", 2));  // Down is 80
-  EXPECT_TRUE(TextEquals(CharText(27), "\x1b"));
+  EXPECT_EQ(CharText(27), "\x1b");
 }
 
 TEST(KeyboardRedirectedTest, EndOfInputEndsTheWaitNormallyAndTakeKeyWithError62) {
@@ -77,8 +77,7 @@ TEST(KeyboardRedirectedTest, EndOfInputEndsTheWaitNormallyAndTakeKeyWithError62)
   try {
     keyboard.WaitKey();
     FAIL() << "the wait returned at the end of the input";
-  } catch (const errors::ProgramEnd& end) {
-    EXPECT_EQ(end.exit_status, errors::kExitNormal);
+  } catch (const InputEnded&) {
   }
   try {
     keyboard.TakeKey();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/edit_keys.h"
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/raise_error.h"
 
 namespace console {
@@ -208,11 +208,11 @@ void LineEditor::Act(Key key) {
       line_.End();
       PlaceCursor();
       screen_.TellObserver(line_.text());  // a text stream: the line, then *Break*
-      errors::StopOnBreak();
+      throw BreakPressed{};
     case EditAction::kBreak:
       PlaceCursor();  // a key held from a typed-ahead group came without a wait
       screen_.TellObserver(line_.text());
-      errors::StopOnBreak();
+      throw BreakPressed{};
     case EditAction::kBeep:
       screen_.Beep();
       break;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/key_script.h"
-#include "errors/program_end.h"
+#include "console/end_requests.h"
 #include "errors/raise_error.h"
 
 namespace console {
@@ -372,8 +372,7 @@ TEST(EditLineTest, BreakStopsTheProgram) {
     try {
       EditLine(screen, keyboard);
       FAIL() << "no stop";
-    } catch (const errors::ProgramEnd& end) {
-      EXPECT_EQ(end.exit_status, errors::kExitBreak);
+    } catch (const BreakPressed&) {
     }
     EXPECT_EQ(screen.row(), c.at.row);
     EXPECT_EQ(screen.column(), c.at.column);

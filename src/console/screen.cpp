@@ -104,10 +104,6 @@ void Screen::PrintText(std::string_view text, bool line_end) {
   if (line_end) LineEnd();
 }
 
-void Screen::PrintInteger(std::int32_t value, bool line_end) {
-  PrintText(IntegerText(value), line_end);
-}
-
 void Screen::WriteCharacter(std::uint8_t c) {
   if (IsControl(c)) {
     switch (c) {

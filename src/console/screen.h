@@ -72,7 +72,6 @@ class Screen {
   void Locate(std::optional<int> row, std::optional<int> column = std::nullopt);
   // Writes a text as one print item: the fit rule, then each character.
   void PrintText(std::string_view text, bool line_end);
-  void PrintInteger(std::int32_t value, bool line_end);
   void WriteCharacter(std::uint8_t character);
   void LineEnd();
   void Beep();

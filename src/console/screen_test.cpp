@@ -111,7 +111,7 @@ TEST(ScreenTest, FitRuleMovesATextThatDoesNotFitUnlessItStartsAtColumnOne) {
 TEST(ScreenTest, IntegerItemsFollowTheFitRuleToo) {
   Screen screen;
   screen.Locate(1, 76);  // Five columns left; " 1440 " needs six.
-  screen.PrintInteger(1440, false);
+  screen.PrintText(IntegerText(1440), false);
   EXPECT_EQ(screen.RowText(1), Row(""));
   EXPECT_EQ(screen.RowText(2), Row(" 1440 "));
 }
@@ -430,13 +430,13 @@ TEST(ScreenTest, IntegerTextHasASignPositionAndOneTrailingBlank) {
   for (const Case& c : kCases) {
     EXPECT_EQ(IntegerText(c.value), c.text);
     Screen screen;
-    screen.PrintInteger(c.value, true);
+    screen.PrintText(IntegerText(c.value), true);
     EXPECT_EQ(screen.RowText(1), Row(c.text));
     EXPECT_EQ(PositionOf(screen), (Position{2, 1}));
   }
   Screen screen;
   screen.PrintText("Output frequency will be ", false);
-  screen.PrintInteger(480, false);
+  screen.PrintText(IntegerText(480), false);
   screen.PrintText(" Hz.", false);
   EXPECT_EQ(screen.RowText(1), Row("Output frequency will be  480  Hz."));
 }

@@ -2,17 +2,12 @@
 
 #include <cfenv>
 
-#include "errors/error_trap.h"
-#include "printer/printer_channel.h"
-
 namespace errors {
 
-void RaiseError(ErrorCode code) {
-  RecordError(code);
-  printer::ThePrinterChannel().EndRouting();
+void RaiseError(ErrorCode code, std::optional<Statement> location) {
   std::fesetround(FE_TONEAREST);
   std::feclearexcept(FE_ALL_EXCEPT);
-  throw RuntimeError{code};
+  throw RuntimeError{code, location};
 }
 
 }  // namespace errors

@@ -6,8 +6,6 @@
 namespace errors {
 namespace {
 
-Statement current;
-
 // A stable number for a source file: FNV-1a of its base name, folded to 16 bits.
 std::uint16_t ModuleNumber(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -19,11 +17,9 @@ std::uint16_t ModuleNumber(std::string_view path) {
 
 }  // namespace
 
-void NoteStatement(const std::source_location& where) {
-  current = Statement{ModuleNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+Statement StatementAt(const std::source_location& where) {
+  return Statement{ModuleNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
 }
-
-Statement CurrentStatement() { return current; }
 
 std::string StatementText(Statement statement) {
   char text[10];

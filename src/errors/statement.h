@@ -15,9 +15,10 @@ struct Statement {
   friend bool operator==(const Statement&, const Statement&) = default;
 };
 
-// Every console operation the calculator calls notes its statement here.
-void NoteStatement(const std::source_location& where);
-Statement CurrentStatement();
+// The statement at a place in the source: the module number is a stable
+// 16-bit hash of the file's base name.
+Statement StatementAt(const std::source_location& where);
+// StatementText({0x6EC, 0x2A}) == "06EC:002A"
 std::string StatementText(Statement statement);
 
 }  // namespace errors

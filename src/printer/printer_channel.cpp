@@ -1,7 +1,6 @@
 #include "printer/printer_channel.h"
 
 #include "errors/raise_error.h"
-#include "printer/linux_printer_device.h"
 
 namespace printer {
 namespace {
@@ -74,18 +73,10 @@ void PrinterChannel::WriteOrFail(std::uint8_t byte) {
 }
 
 void PrinterChannel::Fail(errors::ErrorCode error) {
-  // RaiseError ends the routing of the program's channel; this also covers a
-  // channel of its own, as the tests make.
+  // The fault ends the print statement, and the line end that would have
+  // ended the routing never comes.
   routing_ = false;
   errors::RaiseError(error);
 }
-
-PrinterChannel& ThePrinterChannel() {
-  static LinuxPrinterDevice device;
-  static PrinterChannel channel(device);
-  return channel;
-}
-
-void UsePrinter() { ThePrinterChannel().UsePrinter(); }
 
 }  // namespace printer

@@ -23,14 +23,13 @@ class PrinterChannel {
   // One print item (a text, or a number's text with its trailing blank): the
   // fit rule, its bytes, and the line end that ends the routing.
   void PrintItem(std::string_view item, bool line_end);
-  // RaiseError ends any routing at once.
+  // Taking a run-time error ends any routing at once.
   void EndRouting() { routing_ = false; }
   // Closes the device; sends nothing. The next byte opens it again.
   void Close();
 
   std::uint8_t column() const { return column_; }
   std::uint8_t width() const { return width_; }
-  void set_device(PrinterDevice& device) { device_ = &device; }
 
  private:
   void SendCharacter(std::uint8_t c, bool line_feed_of_line_end = false);
@@ -45,10 +44,6 @@ class PrinterChannel {
   bool after_carriage_return_ = false;
   bool routing_ = false;
 };
-
-// The program's one channel, on the system's first parallel printer.
-PrinterChannel& ThePrinterChannel();
-void UsePrinter();
 
 }  // namespace printer
 

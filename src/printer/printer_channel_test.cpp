@@ -13,39 +13,14 @@
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
 #include "support/expected_report.h"
+#include "support/fake_printer.h"
 
 namespace printer {
 namespace {
 
 using errors::ErrorCode;
 
-// A printer that keeps what it was given. From write number fail_from on
-// (counting from 0) every write fails with fault.
-class RecordingPrinter : public PrinterDevice {
- public:
-  ErrorCode Open() override {
-    ++opens;
-    if (open_error != errors::kNoError) return open_error;
-    open = true;
-    return errors::kNoError;
-  }
-  ErrorCode Write(std::uint8_t byte) override {
-    EXPECT_TRUE(open) << "write to a closed printer";
-    if (fault != errors::kNoError && writes >= fail_from) return fault;
-    ++writes;
-    received.push_back(static_cast<char>(byte));
-    return errors::kNoError;
-  }
-  void Close() override { open = false; }
-
-  std::string received;
-  bool open = false;
-  int opens = 0;
-  std::size_t writes = 0;
-  ErrorCode open_error = errors::kNoError;
-  ErrorCode fault = errors::kNoError;
-  std::size_t fail_from = 0;
-};
+using RecordingPrinter = testing_support::FakePrinter;
 
 // The error a printout raised; nullopt when it went through.
 template <typename Printout>
@@ -103,13 +78,13 @@ TEST_F(PrinterChannelTest, RoutingLastsUpToTheItemThatEndsTheLine) {
 
 TEST(PrinterChannelConsoleTest, PrintOperationsGoToThePrinterAfterUsePrinter) {
   // The program's own channel, as the console's print operations reach it.
-  static RecordingPrinter printer;
-  PrinterChannel& channel = ThePrinterChannel();
-  channel.set_device(printer);
-  UsePrinter();
+  RecordingPrinter printer;
+  console::ConsoleState state(printer);
+  PrinterChannel& channel = state.printer();
+  console::UsePrinter();
   console::PrintText("R1 = ", false);
   console::PrintReal(4.7f, true);
-  UsePrinter();
+  console::UsePrinter();
   console::PrintText("Output frequency is ", false);
   console::PrintInteger(1, true);
   EXPECT_EQ(printer.received, "R1 =  4.7 \r\nOutput frequency is  1 \r\n");

@@ -13,6 +13,7 @@
 #include "calculator/title_screen.h"
 #include "console/console.h"
 #include "console/screen.h"
+#include "support/fake_printer.h"
 #include "terminal/cp437.h"
 
 namespace terminal {
@@ -226,8 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColourModeTest,
 // says, and beyond it nothing but blanks.
 TEST_P(ColourModeTest, TitleScreenOverAFinishedCycle) {
   for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
-    Screen& screen = console::TheScreen();
-    screen = Screen();
+    testing_support::FakePrinter printer;
+    console::ConsoleState state(printer);
+    Screen& screen = state.screen();
     Renderer renderer(GetParam());
     renderer.Resize(rows, columns);
     Terminal terminal(rows, columns);

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "printer/printer_channel.h"
+#include "errors/program_end.h"
 #include "terminal/clock.h"
 
 namespace terminal {
@@ -227,13 +227,13 @@ void TerminalBackend::HandleSignal(int sig) {
       RedoModes();
       break;
     default:
-      // SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: give everything back,
-      // then end as that signal would have ended us.
-      printer::ThePrinterChannel().Close();
+      // SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: give the terminal
+      // back, then leave; main ends as that signal would have ended us, once
+      // the program's state (the printer with it) is gone.
       if (screen_ != nullptr) Release(*screen_);
       raw_.Restore();
       signals_.Uninstall();
-      DieBySignal(sig);
+      throw errors::ProgramEnd{128 + sig, sig};
   }
   if (screen_ != nullptr) Flush(*screen_);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "calculator_screens.h"
 #include "golden_screen.h"
@@ -17,6 +18,26 @@
 
 namespace e2e {
 namespace {
+
+// The error report's address of a calculator statement: the module number of
+// calculator_main.cpp and the statement's line in it. Moving those lines
+// moves these.
+struct StatementAddress {
+  std::string_view statement;
+  std::string_view address;
+};
+constexpr StatementAddress kStatementAddresses[] = {
+    {"C1 prompt InputNumber", "06EC:0028"},
+    {"Frequency RealToLong", "06EC:002D"},
+};
+
+std::string AddressOf(std::string_view statement) {
+  for (const StatementAddress& entry : kStatementAddresses) {
+    if (entry.statement == statement) return std::string(entry.address);
+  }
+  ADD_FAILURE() << "no address for " << statement;
+  return {};
+}
 
 TEST(CalculationTest, ResultLineWithTwoBlanksEachSideInItsColours) {
   PtyTerminal term;
@@ -132,10 +153,7 @@ TEST(CalculationTest, UnhandledOverflowIsReportedAndEndsWith1) {
   const std::string line = term.RowTrimmed(report);
   const std::string expected = "Overflow in line No line number in module ASTAVOL1 at address ";
   ASSERT_EQ(line.substr(0, expected.size()), expected);
-  const std::string location = line.substr(expected.size());
-  ASSERT_EQ(location.size(), 9u) << line;
-  EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF:"), std::string::npos);
-  EXPECT_EQ(location[4], ':');
+  EXPECT_EQ(line.substr(expected.size()), AddressOf("Frequency RealToLong"));
   term.Send(" ");
   EXPECT_EQ(term.WaitForExit(), Exited(1));
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
@@ -204,7 +222,8 @@ TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
   const std::string cycle(kCycleText);
   const std::string prompt(kChoicePrompt);
   const std::string report =
-      "Input past end of file in line No line number in module ASTAVOL1 at address 06EC:002A\r\n";
+      "Input past end of file in line No line number in module ASTAVOL1 at address " +
+      AddressOf("C1 prompt InputNumber") + "\r\n";
   struct Case {
     const char* name;
     std::string input;

@@ -9,35 +9,38 @@
 
 #include "console/console.h"
 #include "errors/raise_error.h"
+#include "printer/linux_printer_device.h"
 #include "printer/printer_channel.h"
 
 namespace {
 
 void PrintReport() {
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("Astavoltrix 0.9 Results", true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("-----------------------", true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("R1 = ", false);
   console::PrintReal(4.7f, true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("R2 = ", false);
   console::PrintReal(47.0f, true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("C1 = ", false);
   console::PrintReal(10.0f, true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("Output frequency is ", false);
   console::PrintInteger(1, true);
-  printer::UsePrinter();
+  console::UsePrinter();
   console::PrintText("", true);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  printer::PrinterChannel& channel = printer::ThePrinterChannel();
+  printer::LinuxPrinterDevice device;
+  console::ConsoleState state(device);
+  printer::PrinterChannel& channel = state.printer();
   for (int i = 1; i < argc; ++i) {
     const std::string_view action = argv[i];
     if (action == "close") {

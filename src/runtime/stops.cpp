@@ -1,14 +1,16 @@
-#include "errors/program_end.h"
+#include "runtime/stops.h"
 
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "console/console.h"
-#include "errors/error_trap.h"
-#include "printer/printer_channel.h"
+#include "runtime/error_trap.h"
 
-namespace errors {
+namespace runtime {
+
+using errors::ErrorCode;
+
 namespace {
 
 constexpr std::string_view kModuleName = "ASTAVOL1";
@@ -16,13 +18,14 @@ constexpr std::string_view kModuleName = "ASTAVOL1";
 constexpr auto kKeyPromptPause = std::chrono::milliseconds(250);
 
 bool HasFullReport(ErrorCode code) {
-  return IsOrdinary(code) || code == kStringSpaceCorrupt || code == kOutOfStackSpace;
+  return errors::IsOrdinary(code) || code == errors::kStringSpaceCorrupt ||
+         code == errors::kOutOfStackSpace;
 }
 
 void WriteErrorReport(ErrorCode code) {
   const ErrorState& error = TheErrorState();
   console::WriteRawLineEnd();
-  console::WriteRaw(ErrorMessage(code));
+  console::WriteRaw(errors::ErrorMessage(code));
   if (HasFullReport(code)) {
     // The module has no line numbers, so the line part is always the same.
     console::WriteRaw(" in ");
@@ -31,57 +34,57 @@ void WriteErrorReport(ErrorCode code) {
     console::WriteRaw("module ");
     console::WriteRaw(kModuleName);
     console::WriteRaw(" at address ");
-    console::WriteRaw(StatementText(error.location));
+    console::WriteRaw(errors::StatementText(error.location));
   }
   console::WriteRawLineEnd();
 }
 
 void KeyPrompt() {
-  console::ConsoleBackend* backend = console::TheBackend();
-  if (backend == nullptr || !backend->interactive()) return;
+  console::ConsoleState& console = console::TheConsole();
+  if (console.backend() == nullptr || !console.backend()->interactive()) return;
   console::WriteRawLineEnd();
   console::WriteRaw("Hit any key to return to system");
   console::Flush();
   std::this_thread::sleep_for(kKeyPromptPause);
-  console::Keyboard& keyboard = console::TheKeyboard();
+  console::Keyboard& keyboard = console.keyboard();
   keyboard.DiscardKeys();
   try {
     keyboard.TakeKey();
-  } catch (const RuntimeError&) {
+  } catch (const errors::RuntimeError&) {
     // The terminal went away while we waited: nothing left to answer.
   }
   console::WriteRawLineEnd();
 }
 
 [[noreturn]] void Stop(int exit_status, bool key_prompt) {
-  SetHandling();
-  printer::ThePrinterChannel().Close();
+  TheErrorState().handling = true;
+  CloseFiles();
   if (key_prompt) KeyPrompt();
   console::ReleaseConsole();
-  throw ProgramEnd{exit_status};
+  throw errors::ProgramEnd{exit_status};
 }
 
 }  // namespace
 
 void EndProgram() {
-  RecordError(kNoError);
-  SetHandling();
-  printer::ThePrinterChannel().Close();
+  RecordError(errors::kNoError);
+  TheErrorState().handling = true;
+  CloseFiles();
   console::ReleaseConsole();
-  throw ProgramEnd{kExitNormal};
+  throw errors::ProgramEnd{errors::kExitNormal};
 }
 
 void StopOnBreak() {
-  console::TheKeyboard().DiscardKeys();
+  console::TheConsole().keyboard().DiscardKeys();
   console::WriteRaw("*Break*");
-  RecordError(kBreak);
-  Stop(kExitBreak, true);
+  RecordError(errors::kBreak);
+  Stop(errors::kExitBreak, true);
 }
 
 void StopOnError(ErrorCode code) {
   if (TheErrorState().current != code) RecordError(code);
   WriteErrorReport(code);
-  Stop(kExitError, HasFullReport(code));
+  Stop(errors::kExitError, HasFullReport(code));
 }
 
-}  // namespace errors
+}  // namespace runtime

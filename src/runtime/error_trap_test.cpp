@@ -1,29 +1,42 @@
-#include "errors/error_trap.h"
+#include "runtime/error_trap.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
 #include <optional>
 
 #include "console/console.h"
 #include "errors/program_end.h"
 #include "errors/raise_error.h"
-#include "errors/real_to_integer.h"
+#include "runtime/runtime_state.h"
+#include "runtime/stops.h"
 #include "support/fake_backend.h"
+#include "support/fake_printer.h"
 
-namespace errors {
+namespace runtime {
 namespace {
+
+using errors::ErrorCode;
+using errors::kDeviceFault;
+using errors::kDeviceTimeout;
+using errors::kDeviceUnavailable;
+using errors::kExitBreak;
+using errors::kExitError;
+using errors::kExitNormal;
+using errors::kNoError;
+using errors::kOverflow;
+using errors::kResumeWithoutError;
+using errors::kRuntimeInitialization;
+using errors::kStringSpaceCorrupt;
+using errors::ProgramEnd;
+using errors::RaiseError;
+using errors::RuntimeError;
+using errors::Statement;
 
 constexpr Label kHandler = 7;
 
 class ErrorTrapTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    console::OpenConsole(backend_);
-    ResetVariables();
-  }
-  void TearDown() override { ResetVariables(); }
+  void SetUp() override { console::OpenConsole(backend_); }
 
   // The exit status of a stop, or none when the call did not stop.
   template <typename Call>
@@ -37,6 +50,8 @@ class ErrorTrapTest : public ::testing::Test {
   }
 
   testing_support::FakeBackend backend_{/*interactive=*/false};
+  testing_support::FakePrinter printer_;
+  RuntimeState state_{printer_};
 };
 
 ErrorCode CodeOf(void (*raise)()) {
@@ -46,34 +61,6 @@ ErrorCode CodeOf(void (*raise)()) {
     return error.code;
   }
   return kNoError;
-}
-
-TEST(RealToIntegerTest, RoundsHalfToEvenAndRaisesOverflowOutsideItsRange) {
-  struct Case {
-    long double q;
-    std::optional<long> expected;  // none: error 6
-  };
-  const Case cases[] = {
-      {2.5L, 2},      {3.5L, 4},           {-0.5L, 0},      {1.5L, 2},           {32767.49L, 32767},
-      {32767.5L, {}}, {-32768.5L, -32768}, {-32768.6L, {}}, {std::nanl(""), {}}, {1e300L, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.q));
-    if (c.expected) {
-      EXPECT_EQ(RealToInteger(c.q), *c.expected);
-    } else {
-      try {
-        RealToInteger(c.q);
-        ADD_FAILURE() << "no error";
-      } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.code, kOverflow);
-      }
-    }
-  }
-  EXPECT_EQ(RealToLong(2147483647.49L), 2147483647);
-  EXPECT_EQ(RealToLong(-2147483648.5L), -2147483647 - 1);
-  EXPECT_EQ(RealToLong(46080.0L), 46080);
-  EXPECT_EQ(CodeOf([] { RealToLong(2147483647.5L); }), kOverflow);
 }
 
 // What the main procedure's loop does with a raised error.
@@ -119,38 +106,45 @@ TEST_F(ErrorTrapTest, ResumeWithoutErrorRaisesError20) {
   EXPECT_EQ(CodeOf([] { ResumeAt(0); }), kResumeWithoutError);
 }
 
-TEST_F(ErrorTrapTest, ResetVariablesDisarmsTheTrapAndZeroesTheVariables) {
-  int zeroed = 0;
-  SetVariableBlockReset([&zeroed] { ++zeroed; });
+TEST_F(ErrorTrapTest, TakingAnErrorEndsTheRoutingToThePrinter) {
+  for (Label handler : {kHandler, kNoHandler}) {
+    ArmErrorTrap(handler);
+    console::UsePrinter();
+    if (handler == kNoHandler) {
+      EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kDeviceFault}); }), kExitError);
+    } else {
+      EXPECT_EQ(TakeError(RuntimeError{kDeviceFault}), kHandler);
+    }
+    EXPECT_FALSE(state_.printer().routing()) << handler;
+    ClearErrorState();
+  }
+}
+
+TEST_F(ErrorTrapTest, ClearingTheErrorStateDisarmsTheTrapAndEndsTheRouting) {
   ArmErrorTrap(kHandler);
-  ResetVariables();
-  SetVariableBlockReset({});
-  EXPECT_EQ(zeroed, 1);
+  TakeError(RuntimeError{kDeviceTimeout});
+  console::UsePrinter();
+  ClearErrorState();
+  EXPECT_FALSE(state_.printer().routing());
   EXPECT_EQ(TheErrorState().handler, kNoHandler);
+  EXPECT_FALSE(TheErrorState().handling);
   EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kDeviceUnavailable}); }), kExitError);
 }
 
 TEST_F(ErrorTrapTest, DisarmingWhileHandlingReportsTheErrorWhereItArose) {
   ArmErrorTrap(kHandler);
-  const std::source_location where = std::source_location::current();
-  NoteStatement(where);
-  RecordError(kDeviceFault);
-  TakeError(RuntimeError{kDeviceFault});
-  NoteStatement(std::source_location::current());  // the handler moves on
+  TakeError(RuntimeError{kDeviceFault, Statement{0x1A2B, 0x0042}});
+  console::Beep();  // the handler moves on to statements of its own
   EXPECT_EQ(StopStatus([] { ArmErrorTrap(kNoHandler); }), kExitError);
-  NoteStatement(where);
-  EXPECT_NE(backend_.raw.find("Device fault"), std::string::npos);
-  EXPECT_NE(backend_.raw.find(StatementText(CurrentStatement())), std::string::npos);
+  EXPECT_EQ(backend_.raw,
+            "\r\nDevice fault in line No line number in module ASTAVOL1 at address 1A2B:0042\r\n");
 }
 
 TEST_F(ErrorTrapTest, ReportTextIsExactAndUnknownNumbersAreUnprintable) {
-  NoteStatement(std::source_location::current());
-  const std::string location = StatementText(CurrentStatement());
-  ASSERT_EQ(location.size(), 9u);
-  EXPECT_EQ(location[4], ':');
-  EXPECT_EQ(StopStatus([] { StopOnError(kOverflow); }), kExitError);
-  EXPECT_EQ(backend_.raw, "\r\nOverflow in line No line number in module ASTAVOL1 at address " +
-                              location + "\r\n");
+  EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kOverflow, Statement{0xBEEF, 0x0102}}); }),
+            kExitError);
+  EXPECT_EQ(backend_.raw,
+            "\r\nOverflow in line No line number in module ASTAVOL1 at address BEEF:0102\r\n");
   for (ErrorCode code : {1, 8, 100}) {
     backend_.raw.clear();
     EXPECT_EQ(StopStatus([code] { StopOnError(code); }), kExitError);
@@ -165,12 +159,12 @@ TEST_F(ErrorTrapTest, InitializationFailureIsReportedByItsMessageAlone) {
 
 TEST_F(ErrorTrapTest, KeyPromptWaitsForAKeyOnlyOnAnInteractiveConsole) {
   testing_support::FakeBackend interactive(/*interactive=*/true);
+  RuntimeState state(printer_);  // stands in for the fixture's while it lives
   console::OpenConsole(interactive);
   interactive.Type(console::Key{'x', 45});
   EXPECT_EQ(StopStatus([] { StopOnError(kOverflow); }), kExitError);
   EXPECT_NE(interactive.raw.find("\r\nHit any key to return to system\r\n"), std::string::npos);
   EXPECT_EQ(backend_.raw.find("Hit any key"), std::string::npos);
-  console::OpenConsole(backend_);
 }
 
 TEST_F(ErrorTrapTest, BreakWritesItsMarkAndEndsWith130) {
@@ -185,4 +179,4 @@ TEST_F(ErrorTrapTest, EndProgramWritesNothingAndEndsWith0) {
 }
 
 }  // namespace
-}  // namespace errors
+}  // namespace runtime

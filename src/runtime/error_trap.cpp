@@ -1,0 +1,56 @@
+#include "runtime/error_trap.h"
+
+#include "console/console_state.h"
+#include "runtime/runtime_state.h"
+#include "runtime/stops.h"
+
+namespace runtime {
+
+ErrorState& TheErrorState() { return TheRuntime().error_state(); }
+
+void RecordError(errors::ErrorCode code) {
+  ErrorState& state = TheErrorState();
+  state.current = code;
+  state.location = console::TheConsole().statement();
+}
+
+void ArmErrorTrap(Label handler) {
+  ErrorState& state = TheErrorState();
+  if (handler == kNoHandler && state.handling) {
+    // The error being handled goes on as one that no handler takes, with the
+    // location where it first arose.
+    StopOnError(state.current);
+  }
+  state.handler = handler;
+}
+
+Label TakeError(const errors::RuntimeError& error) {
+  // Nothing runs between the raise and this catch: the statement noted last
+  // is still the one in progress when the error arose.
+  RecordError(error.code);
+  ErrorState& state = TheErrorState();
+  if (error.location) state.location = *error.location;
+  console::TheConsole().printer().EndRouting();
+  if (errors::IsOrdinary(error.code) && state.handler != kNoHandler && !state.handling) {
+    state.handling = true;
+    return state.handler;
+  }
+  StopOnError(error.code);
+}
+
+void ResumeAt(Label label) {
+  ErrorState& state = TheErrorState();
+  if (!state.handling) errors::RaiseError(errors::kResumeWithoutError);
+  state.current = errors::kNoError;
+  state.handling = false;
+  throw ResumeSignal{label};
+}
+
+void CloseFiles() { console::TheConsole().printer().Close(); }
+
+void ClearErrorState() {
+  TheErrorState() = ErrorState{};
+  console::TheConsole().printer().EndRouting();
+}
+
+}  // namespace runtime

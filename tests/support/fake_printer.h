@@ -1,0 +1,47 @@
+#ifndef ASTAVOLTRIX_TESTS_SUPPORT_FAKE_PRINTER_H_
+#define ASTAVOLTRIX_TESTS_SUPPORT_FAKE_PRINTER_H_
+
+// A printer device for tests: it keeps what it was given and fails as told.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "errors/error_code.h"
+#include "printer/printer_device.h"
+
+namespace testing_support {
+
+// Opening fails with open_error; from write number fail_from on (counting
+// from 0) every write fails with fault.
+class FakePrinter : public printer::PrinterDevice {
+ public:
+  errors::ErrorCode Open() override {
+    ++opens;
+    if (open_error != errors::kNoError) return open_error;
+    open = true;
+    return errors::kNoError;
+  }
+  errors::ErrorCode Write(std::uint8_t byte) override {
+    EXPECT_TRUE(open) << "write to a closed printer";
+    if (fault != errors::kNoError && writes >= fail_from) return fault;
+    ++writes;
+    received.push_back(static_cast<char>(byte));
+    return errors::kNoError;
+  }
+  void Close() override { open = false; }
+
+  std::string received;
+  bool open = false;
+  int opens = 0;
+  std::size_t writes = 0;
+  errors::ErrorCode open_error = errors::kNoError;
+  errors::ErrorCode fault = errors::kNoError;
+  std::size_t fail_from = 0;
+};
+
+}  // namespace testing_support
+
+#endif  // ASTAVOLTRIX_TESTS_SUPPORT_FAKE_PRINTER_H_
