@@ -157,5 +157,26 @@ TEST_F(CalculatorTest, OverflowAfterAGoodPrintoutStopsWithTheReport) {
       << backend_.raw;
 }
 
+TEST_F(CalculatorTest, ResetVariablesZeroesTheVariablesAndTheTrapAndKeepsScreenAndColumn) {
+  Variables() = ProgramVariables{4.7f, 47, 10, 1, "p", "x"};
+  runtime::ArmErrorTrap(PrinterFault);
+  console::PrintText("kept", console::kNoLineEnd);
+  console::UsePrinter();
+  console::PrintText("half", console::kNoLineEnd);  // a line the printer never finished
+  ResetVariables();
+  const ProgramVariables& v = Variables();
+  EXPECT_EQ(v.R1, 0);
+  EXPECT_EQ(v.R2, 0);
+  EXPECT_EQ(v.C1, 0);
+  EXPECT_EQ(v.Frequency, 0);
+  EXPECT_EQ(v.KeyPressed, "");
+  EXPECT_EQ(v.FaultKey, "");
+  EXPECT_EQ(state_.error_state().handler, runtime::kNoHandler);
+  EXPECT_FALSE(printer_.open);
+  EXPECT_FALSE(state_.printer().routing());
+  EXPECT_EQ(state_.printer().column(), 4);
+  EXPECT_EQ(Row(1), "kept");
+}
+
 }  // namespace
 }  // namespace calculator
