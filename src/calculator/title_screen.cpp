@@ -1,6 +1,9 @@
 #include "calculator/title_screen.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -9,27 +12,30 @@ namespace {
 
 using console::kLineEnd;
 
-// Each row of the drawing is 73 characters, blanks included, so that the
-// blue block is solid from column 4 to 76.
-const std::string kCircuit[16] = {
-    std::string(16, ' ') + "|------------|----|-----------------O +Vcc 5...9v" +
-        std::string(8, ' '),
-    std::string(16, ' ') + "/            |    |" + std::string(38, ' '),
-    std::string(13, ' ') + "R1 \\            |    |" + std::string(38, ' '),
-    std::string(16, ' ') + "/            |    |" + std::string(38, ' '),
-    std::string(16, ' ') + "|        |---|----|----|      47uF" + std::string(23, ' '),
-    std::string(16, ' ') + "|--------|7   8    4   |     +| |" + std::string(24, ' '),
-    std::string(16, ' ') + "|        |            3|------| |---O  OUT" + std::string(15, ' '),
-    std::string(16, ' ') + "/     |--|6   2    1   |      | |" + std::string(24, ' '),
-    std::string(13, ' ') + "R2 \\     |  |---|----|----|" + std::string(33, ' '),
-    std::string(16, ' ') + "/     |      |    |    IC555" + std::string(29, ' '),
-    std::string(16, ' ') + "|-----|------|    |" + std::string(38, ' '),
-    std::string(29, ' ') + "|    |" + std::string(38, ' '),
-    std::string(28, ' ') + "---   |" + std::string(38, ' '),
-    std::string(25, ' ') + "C1 ---   |" + std::string(38, ' '),
-    std::string(29, ' ') + "|    |" + std::string(38, ' '),
-    std::string(29, ' ') + "|----|------------------O -" + std::string(17, ' '),
+// The drawing as it stands on the screen, from column 4 of row 5 on. Every
+// row is 73 characters, blanks included, so that the blue block is solid
+// from column 4 to 76.
+constexpr std::string_view kCircuit[] = {
+    R"(                |------------|----|-----------------O +Vcc 5...9v        )",
+    R"(                /            |    |                                      )",
+    R"(             R1 \            |    |                                      )",
+    R"(                /            |    |                                      )",
+    R"(                |        |---|----|----|      47uF                       )",
+    R"(                |--------|7   8    4   |     +| |                        )",
+    R"(                |        |            3|------| |---O  OUT               )",
+    R"(                /     |--|6   2    1   |      | |                        )",
+    R"(             R2 \     |  |---|----|----|                                 )",
+    R"(                /     |      |    |    IC555                             )",
+    R"(                |-----|------|    |                                      )",
+    R"(                             |    |                                      )",
+    R"(                            ---   |                                      )",
+    R"(                         C1 ---   |                                      )",
+    R"(                             |    |                                      )",
+    R"(                             |----|------------------O -                 )",
 };
+static_assert(std::size(kCircuit) == 16);
+static_assert(std::all_of(std::begin(kCircuit), std::end(kCircuit),
+                          [](std::string_view row) { return row.size() == 73; }));
 
 }  // namespace
 
@@ -56,7 +62,7 @@ void PaintTitleScreen() {
 void DrawCircuit() {
   console::SetColour(15, 1);
   int row = 5;
-  for (const std::string& text : kCircuit) {
+  for (std::string_view text : kCircuit) {
     console::Locate(row++, 4);
     console::PrintText(text, kLineEnd);
   }
