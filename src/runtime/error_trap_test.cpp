@@ -54,15 +54,6 @@ class ErrorTrapTest : public ::testing::Test {
   RuntimeState state_{printer_};
 };
 
-ErrorCode CodeOf(void (*raise)()) {
-  try {
-    raise();
-  } catch (const RuntimeError& error) {
-    return error.code;
-  }
-  return kNoError;
-}
-
 // What the main procedure's loop does with a raised error.
 Label Raise(ErrorCode code) {
   try {
@@ -103,7 +94,12 @@ TEST_F(ErrorTrapTest, FatalConditionsAndTheBreakAreNeverTaken) {
 }
 
 TEST_F(ErrorTrapTest, ResumeWithoutErrorRaisesError20) {
-  EXPECT_EQ(CodeOf([] { ResumeAt(0); }), kResumeWithoutError);
+  try {
+    ResumeAt(0);
+    FAIL() << "ResumeAt returned";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code, kResumeWithoutError);
+  }
 }
 
 TEST_F(ErrorTrapTest, TakingAnErrorEndsTheRoutingToThePrinter) {
