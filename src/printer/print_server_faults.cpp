@@ -9,8 +9,10 @@ namespace {
 // "media-empty", "media-empty-error", "offline-report".
 bool HasReason(const std::vector<std::string>& reasons, std::string_view keyword) {
   for (std::string_view reason : reasons) {
-    if (reason.starts_with(keyword) &&
-        (reason.size() == keyword.size() || reason[keyword.size()] == '-')) {
+    if (!reason.starts_with(keyword)) continue;
+    const std::string_view severity = reason.substr(keyword.size());
+    if (severity.empty() || severity == "-error" || severity == "-warning" ||
+        severity == "-report") {
       return true;
     }
   }
