@@ -30,8 +30,8 @@ int main(int argc, char* argv[]) {
     case cli::CommandLine::Action::kRun:
       break;
   }
-  printer::ChosenPrinterDevice printer_device(
-      printer::RequestFromEnvironment(command_line.printer), printer::SystemProbes());
+  printer::ChosenPrinterDevice printer_device(printer::RequestFromEnvironment(command_line.printer),
+                                              printer::SystemProbes());
   printer::ThePrinterChannel().set_device(printer_device);
 
   terminal::TerminalBackend backend;

@@ -91,7 +91,8 @@ errors::ErrorCode CupsPrinterDevice::CheckDestination() {
     state = ippGetInteger(a, 0);
   }
   bool accepting = true;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+  if (ipp_attribute_t* a =
+          ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
     accepting = ippGetBoolean(a, 0) != 0;
   }
   std::vector<std::string> reasons;

@@ -33,8 +33,8 @@ TEST(PrintServerFaultsTest, DestinationStateGivesTheDeviceErrors) {
       {kIdle, true, {"cover-open-error"}, errors::kNoError},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "state " << c.state << ", accepting " << c.accepting
-                                    << ", " << testing::PrintToString(c.reasons));
+    SCOPED_TRACE(testing::Message() << "state " << c.state << ", accepting " << c.accepting << ", "
+                                    << testing::PrintToString(c.reasons));
     EXPECT_EQ(ErrorForDestinationState(c.state, c.accepting, c.reasons), c.expected);
   }
 }

@@ -65,7 +65,8 @@ PrinterProbes SystemProbes() {
 }
 
 PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes) {
-  for (const std::string* name : {&request.command_line, &request.printer_env, &request.lpdest_env}) {
+  for (const std::string* name :
+       {&request.command_line, &request.printer_env, &request.lpdest_env}) {
     if (!name->empty()) return Named(*name);
   }
   for (std::string_view node : kDeviceNodes) {

@@ -140,19 +140,38 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
   };
   const auto nothing = [] { return ::testing::AssertionSuccess(); };
   const Case cases[] = {
-      {"queue refusing jobs", {}, {}, "main", run({"/usr/sbin/cupsreject", "main"}),
+      {"queue refusing jobs",
+       {},
+       {},
+       "main",
+       run({"/usr/sbin/cupsreject", "main"}),
        run({"/usr/sbin/cupsaccept", "main"})},
-      {"queue stopped", {}, {{"PRINTER", "other"}}, "other",
-       run({"/usr/sbin/cupsdisable", "other"}), run({"/usr/sbin/cupsenable", "other"})},
-      {"no such queue", {"--printer", "late"}, {}, "late", nothing,
+      {"queue stopped",
+       {},
+       {{"PRINTER", "other"}},
+       "other",
+       run({"/usr/sbin/cupsdisable", "other"}),
+       run({"/usr/sbin/cupsenable", "other"})},
+      {"no such queue",
+       {"--printer", "late"},
+       {},
+       "late",
+       nothing,
        [] { return server_->AddQueue("late"); }},
-      {"server unreachable", {}, {{"CUPS_SERVER", dangling}}, "main", nothing,
+      {"server unreachable",
+       {},
+       {{"CUPS_SERVER", dangling}},
+       "main",
+       nothing,
        [&] {
          return ::symlink(server_->socket_path().c_str(), dangling.c_str()) == 0
                     ? ::testing::AssertionSuccess()
                     : ::testing::AssertionFailure() << "symlink failed";
        }},
-      {"server not answering", {"--printer", "main"}, {}, "main",
+      {"server not answering",
+       {"--printer", "main"},
+       {},
+       "main",
        [] {
          server_->Freeze();
          return ::testing::AssertionSuccess();

@@ -143,8 +143,8 @@ CupsServer::~CupsServer() {
   socket_ = dir_ + "/cups.sock";
   if (auto written = WriteFiles(); !written) return written;
 
-  std::vector<std::string> args = {kCupsd, "-f", "-c", dir_ + "/etc/cupsd.conf", "-s",
-                                   dir_ + "/etc/cups-files.conf"};
+  std::vector<std::string> args = {
+      kCupsd, "-f", "-c", dir_ + "/etc/cupsd.conf", "-s", dir_ + "/etc/cups-files.conf"};
   std::vector<char*> arg_pointers;
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
@@ -179,25 +179,31 @@ CupsServer::~CupsServer() {
   // The server's programs: the system's, and the capture backend beside its
   // own backends, owned by root and not writable by others, as cupsd demands.
   fs::copy(kSystemServerBin, dir_ + "/bin", fs::copy_options::recursive, error);
-  if (error) return ::testing::AssertionFailure() << "copy " << kSystemServerBin << ": " << error.message();
+  if (error)
+    return ::testing::AssertionFailure() << "copy " << kSystemServerBin << ": " << error.message();
   const std::string printed = dir_ + "/printed";
   // Without arguments a backend lists the devices it finds; with them it
   // prints one job: job id, user, title, copies, options and the document
   // (or standard input). The document appears under its final name whole.
   const std::string backend =
       "#!/bin/sh\n"
-      "# Writes each job's document to " + printed + "/QUEUE-JOBID, its title and\n"
+      "# Writes each job's document to " +
+      printed +
+      "/QUEUE-JOBID, its title and\n"
       "# document format to QUEUE-JOBID.job.\n"
       "[ $# -eq 0 ] && { echo 'direct capture \"Unknown\" \"Capture\"'; exit 0; }\n"
       "queue=${DEVICE_URI#capture:/}\n"
-      "out=" + printed + "/$queue-$(printf %06d \"$1\")\n"
+      "out=" +
+      printed +
+      "/$queue-$(printf %06d \"$1\")\n"
       "printf '%s\\n%s\\n' \"$3\" \"$CONTENT_TYPE\" > \"$out.job\"\n"
       "cat ${6:+\"$6\"} > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
   if (!WriteFile(dir_ + "/bin/backend/capture", backend, 0755)) {
     return ::testing::AssertionFailure() << "cannot write the capture backend";
   }
   const std::string cupsd_conf =
-      "Listen " + socket_ + "\n"
+      "Listen " + socket_ +
+      "\n"
       "LogLevel warn\n"
       "Browsing No\n"
       "WebInterface No\n"
@@ -210,15 +216,32 @@ CupsServer::~CupsServer() {
       "</Policy>\n";
   const std::string files_conf =
       "User lp\nGroup lp\nSystemGroup root\n"
-      "ServerRoot " + dir_ + "/etc\n"
-      "ServerBin " + dir_ + "/bin\n"
-      "RequestRoot " + dir_ + "/spool\n"
-      "CacheDir " + dir_ + "/cache\n"
-      "StateDir " + dir_ + "/state\n"
-      "TempDir " + dir_ + "/tmp\n"
-      "AccessLog " + dir_ + "/log/access_log\n"
-      "ErrorLog " + dir_ + "/log/error_log\n"
-      "PageLog " + dir_ + "/log/page_log\n";
+      "ServerRoot " +
+      dir_ +
+      "/etc\n"
+      "ServerBin " +
+      dir_ +
+      "/bin\n"
+      "RequestRoot " +
+      dir_ +
+      "/spool\n"
+      "CacheDir " +
+      dir_ +
+      "/cache\n"
+      "StateDir " +
+      dir_ +
+      "/state\n"
+      "TempDir " +
+      dir_ +
+      "/tmp\n"
+      "AccessLog " +
+      dir_ +
+      "/log/access_log\n"
+      "ErrorLog " +
+      dir_ +
+      "/log/error_log\n"
+      "PageLog " +
+      dir_ + "/log/page_log\n";
   if (!WriteFile(dir_ + "/etc/cupsd.conf", cupsd_conf, 0644) ||
       !WriteFile(dir_ + "/etc/cups-files.conf", files_conf, 0644)) {
     return ::testing::AssertionFailure() << "cannot write the configuration";
@@ -244,8 +267,8 @@ CupsServer::~CupsServer() {
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
       return ::testing::AssertionFailure()
-             << "cupsd ended at once:\n" << ReadFile(dir_ + "/log/cupsd.out")
-             << ReadFile(dir_ + "/log/error_log");
+             << "cupsd ended at once:\n"
+             << ReadFile(dir_ + "/log/cupsd.out") << ReadFile(dir_ + "/log/error_log");
     }
     if (Clock::now() >= deadline) {
       return ::testing::AssertionFailure() << "cupsd does not listen on " << socket_;
@@ -328,17 +351,16 @@ std::vector<PrintedJob> CupsServer::Jobs(const std::string& queue) const {
   return jobs;
 }
 
-::testing::AssertionResult CupsServer::WaitForJobs(const std::string& queue,
-                                                        std::size_t count,
-                                                        milliseconds timeout) const {
+::testing::AssertionResult CupsServer::WaitForJobs(const std::string& queue, std::size_t count,
+                                                   milliseconds timeout) const {
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const std::size_t have = Jobs(queue).size();
     if (have >= count) return ::testing::AssertionSuccess();
     if (Clock::now() >= deadline) {
       return ::testing::AssertionFailure()
-             << queue << " printed " << have << " jobs, not " << count << "; jobs: "
-             << PendingJobs() << ReadFile(dir_ + "/log/error_log");
+             << queue << " printed " << have << " jobs, not " << count
+             << "; jobs: " << PendingJobs() << ReadFile(dir_ + "/log/error_log");
     }
     std::this_thread::sleep_for(kPollPause);
   }

@@ -53,7 +53,7 @@ class CupsServer {
   std::vector<PrintedJob> Jobs(const std::string& queue) const;
   // Until the queue has printed `count` jobs, at most `timeout`.
   ::testing::AssertionResult WaitForJobs(const std::string& queue, std::size_t count,
-                                              std::chrono::milliseconds timeout) const;
+                                         std::chrono::milliseconds timeout) const;
 
   // The server stops answering (SIGSTOP) and takes up again (SIGCONT).
   void Freeze();
