@@ -78,7 +78,8 @@ lint: configure
 
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
-	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base
+	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base \
+	  libcups2-dev cups-daemon cups-client
 
 clean:
 	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz

@@ -6,10 +6,11 @@
 
 #include "calculator/calculator_main.h"
 #include "calculator/program_state.h"
+#include "cli/command_line.h"
 #include "console/console.h"
 #include "errors/error_code.h"
 #include "errors/program_end.h"
-#include "printer/linux_printer_device.h"
+#include "printer/printer_choice.h"
 #include "terminal/signal_watch.h"
 #include "terminal/terminal_backend.h"
 
@@ -19,7 +20,7 @@ namespace {
 // them, the calculator run. Every way out throws errors::ProgramEnd through
 // here, so the state, the printer and the terminal are all given back when it
 // reaches main.
-int Run() {
+int Run(const cli::CommandLine& command_line) {
   terminal::TerminalBackend backend;
   if (!backend.Prepare()) {
     // The console cannot be set up: the message alone, between two line ends.
@@ -27,7 +28,10 @@ int Run() {
     std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
     return errors::kExitError;
   }
-  printer::LinuxPrinterDevice printer;
+  // The printer is chosen again at each report, so a print server that comes
+  // back, or a queue named later, is found without a restart.
+  printer::ChosenPrinterDevice printer(printer::RequestFromEnvironment(command_line.printer),
+                                       printer::SystemProbes());
   calculator::ProgramState state(printer);
   console::OpenConsole(backend);
   calculator::CalculatorMain();
@@ -35,9 +39,23 @@ int Run() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char* argv[]) {
+  const cli::CommandLine command_line = cli::ParseCommandLine(argc, argv);
+  switch (command_line.action) {
+    case cli::CommandLine::Action::kHelp:
+      std::fputs(cli::HelpText().c_str(), stdout);
+      return 0;
+    case cli::CommandLine::Action::kVersion:
+      std::fputs(cli::VersionText(printer::HasPrintServer()).c_str(), stdout);
+      return 0;
+    case cli::CommandLine::Action::kUsageError:
+      std::fprintf(stderr, "%s\n", command_line.error.c_str());
+      return cli::kUsageExit;
+    case cli::CommandLine::Action::kRun:
+      break;
+  }
   try {
-    return Run();
+    return Run(command_line);
   } catch (const errors::ProgramEnd& end) {
     if (end.signal != 0) terminal::DieBySignal(end.signal);
     return end.exit_status;

@@ -56,9 +56,9 @@ errors::ErrorCode ErrorForWriteError(int error, bool has_status, std::optional<i
 
 errors::ErrorCode LinuxPrinterDevice::Open() {
   if (fd_ >= 0) return errors::kNoError;
-  std::string_view path = kParallelPrinter;
+  std::string_view path = node_.empty() ? kParallelPrinter : std::string_view(node_);
   int fd = OpenNode(path);
-  if (fd < 0 && errno == ENOENT) {
+  if (fd < 0 && errno == ENOENT && node_.empty()) {
     path = kUsbPrinter;
     fd = OpenNode(path);
   }

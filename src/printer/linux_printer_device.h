@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "errors/error_code.h"
 #include "printer/printer_device.h"
@@ -18,6 +20,8 @@ namespace printer {
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   LinuxPrinterDevice() = default;
+  // The printer behind one node, named by the user, instead of the search.
+  explicit LinuxPrinterDevice(std::string node) : node_(std::move(node)) {}
   ~LinuxPrinterDevice() override { Close(); }
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
@@ -37,6 +41,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // character device standing in for a printer does not.
   bool has_status_ = false;
   std::string_view path_;
+  std::string node_;  // empty: the first of the two usual nodes
 };
 
 // What the printer's status lines (LPGETSTATUS) say about a write that

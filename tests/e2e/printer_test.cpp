@@ -33,6 +33,8 @@ class PrinterTest : public ::testing::Test {
     options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
     options.env["FAKE_PRINTER_MODE"] = mode;
     options.env["FAKE_PRINTER_OUT"] = printed_path_;
+    // No print server to fall back on: the node decides alone.
+    options.env["CUPS_SERVER"] = "/nonexistent/astavoltrix-test.sock";
     return StartCalculator(term_, options);
   }
   std::string Printed() const {

@@ -1,0 +1,77 @@
+#include "cli/command_line.h"
+
+#include <getopt.h>
+
+namespace cli {
+namespace {
+
+constexpr char kProgram[] = "astavoltrix";
+
+CommandLine UsageError(const std::string& what) {
+  CommandLine line;
+  line.action = CommandLine::Action::kUsageError;
+  line.error = std::string(kProgram) + ": " + what + "; see '" + kProgram + " --help'";
+  return line;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char* const argv[]) {
+  static const option kOptions[] = {
+      {"printer", required_argument, nullptr, 'p'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0},
+  };
+  CommandLine line;
+  // getopt keeps its place in globals: start afresh, and say nothing
+  // ourselves but the one line below.
+  optind = 0;
+  opterr = 0;
+  for (;;) {
+    const int previous = optind == 0 ? 1 : optind;
+    const int option = getopt_long(argc, argv, "+h", kOptions, nullptr);
+    if (option == -1) break;
+    switch (option) {
+      case 'p':
+        line.printer = optarg;
+        if (line.printer.empty()) return UsageError("--printer needs a printer name");
+        break;
+      case 'h':
+        if (line.action == CommandLine::Action::kRun) line.action = CommandLine::Action::kHelp;
+        break;
+      case 'V':
+        if (line.action == CommandLine::Action::kRun) line.action = CommandLine::Action::kVersion;
+        break;
+      default: {
+        const std::string given = previous < argc ? argv[previous] : "";
+        if (optopt == 'p') return UsageError("--printer needs a printer name");
+        return UsageError("unknown option '" + given + "'");
+      }
+    }
+  }
+  if (optind < argc) return UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
+  return line;
+}
+
+std::string HelpText() {
+  return std::string("Usage: ") + kProgram +
+         " [--printer NAME]\n"
+         "The output frequency of a 555 timer wired as an astable oscillator.\n"
+         "\n"
+         "  --printer NAME  print the report on NAME: a print-server destination,\n"
+         "                  or a device file when NAME holds a '/'\n"
+         "  -h, --help      show this help and end\n"
+         "  --version       show the version and end\n"
+         "\n"
+         "Without --printer the report goes to the destination named by PRINTER,\n"
+         "else LPDEST, else /dev/lp0 or /dev/usb/lp0, else the print server's default.\n";
+}
+
+std::string VersionText(bool has_print_server) {
+  return std::string(kProgram) + " " + ASTAVOLTRIX_VERSION + "\n" +
+         (has_print_server ? "printing: device files and print-server destinations\n"
+                           : "printing: device files only (built without print-server support)\n");
+}
+
+}  // namespace cli

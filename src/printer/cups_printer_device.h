@@ -1,0 +1,63 @@
+#ifndef ASTAVOLTRIX_PRINTER_CUPS_PRINTER_DEVICE_H_
+#define ASTAVOLTRIX_PRINTER_CUPS_PRINTER_DEVICE_H_
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "errors/error_code.h"
+#include "printer/printer_device.h"
+
+typedef struct _http_s http_t;
+
+namespace printer {
+
+// A destination of the print server: one job per report, created when the
+// first byte comes, fed the bytes as they come and finished at Close. A
+// job that faults is cancelled, so that nothing half printed waits in the
+// queue; the next byte then starts a new job. No wait for the server lasts
+// longer than kServerPatience without an answer, and none blocks for more
+// than kWaitSlice at a time.
+class CupsPrinterDevice final : public PrinterDevice {
+ public:
+  explicit CupsPrinterDevice(std::string destination) : destination_(std::move(destination)) {}
+  ~CupsPrinterDevice() override { Close(); }
+  CupsPrinterDevice(const CupsPrinterDevice&) = delete;
+  CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
+
+  errors::ErrorCode Open() override;
+  errors::ErrorCode Write(std::uint8_t byte) override;
+  void Close() override;
+
+  // How long a server may leave a request unanswered; the same a busy
+  // printer device gets.
+  static constexpr std::chrono::seconds kServerPatience{5};
+  static constexpr std::chrono::milliseconds kWaitSlice{250};
+
+ private:
+  errors::ErrorCode BeginJob();
+  errors::ErrorCode CheckDestination();
+  // Cancels the job, if any, and drops the connection; gives `error`.
+  errors::ErrorCode Abandon(errors::ErrorCode error);
+  void Disconnect();
+  // Before each exchange with the server: its answer is due within the
+  // patience from now.
+  void Expect();
+  errors::ErrorCode LastError() const;
+  static int KeepWaiting(http_t* http, void* device);
+
+  std::string destination_;
+  http_t* http_ = nullptr;
+  int job_id_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+  bool timed_out_ = false;
+};
+
+// The print server's default destination, as the server itself names it;
+// nullopt when it has none or does not answer within the patience.
+std::optional<std::string> PrintServerDefault();
+
+}  // namespace printer
+
+#endif  // ASTAVOLTRIX_PRINTER_CUPS_PRINTER_DEVICE_H_

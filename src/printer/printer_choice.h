@@ -1,0 +1,78 @@
+#ifndef ASTAVOLTRIX_PRINTER_PRINTER_CHOICE_H_
+#define ASTAVOLTRIX_PRINTER_PRINTER_CHOICE_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "errors/error_code.h"
+#include "printer/printer_device.h"
+
+namespace printer {
+
+// Where the user asked the report to go; empty strings are not set.
+struct PrinterRequest {
+  std::string command_line;  // --printer NAME
+  std::string printer_env;   // PRINTER
+  std::string lpdest_env;    // LPDEST
+};
+
+// The request of this process: the command line's name and the environment.
+PrinterRequest RequestFromEnvironment(std::string command_line_name);
+
+struct PrinterTarget {
+  enum class Kind { kNone, kDeviceFile, kServerDestination };
+  Kind kind = Kind::kNone;
+  std::string name;  // the node's path, or the destination's name
+  friend bool operator==(const PrinterTarget&, const PrinterTarget&) = default;
+};
+
+// What the choice needs to know of the machine.
+struct PrinterProbes {
+  // Whether the node exists and opens for writing now.
+  std::function<bool(std::string_view path)> device_opens;
+  // The print server's default destination; nullopt when there is none or
+  // the server cannot be asked.
+  std::function<std::optional<std::string>()> server_default;
+};
+
+// The probes of the running system.
+PrinterProbes SystemProbes();
+
+// The printer for the next report: the command line's name, else PRINTER,
+// else LPDEST (a name with a '/' is a device node, any other a destination
+// of the print server); else /dev/lp0, then /dev/usb/lp0, where it opens;
+// else the print server's default destination; else none.
+PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes);
+
+// Whether this build can print to print-server destinations.
+bool HasPrintServer();
+
+// The printer device for a target; a destination without print-server
+// support, or no target at all, gives a device that is never there.
+std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target);
+
+// The device the channel writes to: the choice is made afresh at every
+// open, so that a printer switched on, plugged in or set up after the
+// program started is found by the next report.
+class ChosenPrinterDevice final : public PrinterDevice {
+ public:
+  ChosenPrinterDevice(PrinterRequest request, PrinterProbes probes)
+      : request_(std::move(request)), probes_(std::move(probes)) {}
+
+  errors::ErrorCode Open() override;
+  errors::ErrorCode Write(std::uint8_t byte) override;
+  void Close() override;
+
+ private:
+  PrinterRequest request_;
+  PrinterProbes probes_;
+  std::unique_ptr<PrinterDevice> device_;
+};
+
+}  // namespace printer
+
+#endif  // ASTAVOLTRIX_PRINTER_PRINTER_CHOICE_H_

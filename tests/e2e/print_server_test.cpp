@@ -1,0 +1,215 @@
+// The printed report through the real program and a real print server of
+// the test's own: which queue gets it, and what each fault of the server
+// looks like to the user.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculator_screens.h"
+#include "cups_server.h"
+#include "pty_terminal.h"
+#include "support/expected_report.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr char kMessage[] = "Printer not ON or not connected";
+// A job goes through the server and its backend after the program is done
+// with it; a loaded machine may take its time.
+constexpr milliseconds kPrintedWithin{20000};
+// A server that does not answer is given up after 5 s.
+constexpr milliseconds kSilentServerGivenUpWithin{15000};
+
+const std::string kReport(testing_support::kReportFor4_7_47_10);
+
+class PrintServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    why_not_ = CupsServer::WhyUnavailable();
+#if !ASTAVOLTRIX_PRINT_SERVER
+    why_not_ = "the program is built without print-server support (no libcups2-dev)";
+#endif
+    if (!why_not_.empty()) return;
+    server_ = std::make_unique<CupsServer>();
+    ::testing::AssertionResult ready = server_->Start();
+    for (const char* queue : {"main", "other"}) {
+      if (ready) ready = server_->AddQueue(queue);
+    }
+    if (ready) ready = server_->Run({"/usr/sbin/lpadmin", "-d", "main"});
+    if (!ready) {
+      why_not_ = "";
+      setup_failure_ = ready.message();
+    }
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    if (!why_not_.empty()) GTEST_SKIP() << why_not_;
+    ASSERT_TRUE(setup_failure_.empty()) << setup_failure_;
+  }
+
+  // The program with the server of the test and no printer device node.
+  ::testing::AssertionResult Start(std::vector<std::string> args,
+                                   std::map<std::string, std::string> env) {
+    PtyOptions options;
+    if (!args.empty()) {
+      options.argv = {ASTAVOLTRIX_BINARY};
+      options.argv.insert(options.argv.end(), args.begin(), args.end());
+    }
+    options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
+    options.env["FAKE_PRINTER_MODE"] = "absent";
+    options.env["CUPS_SERVER"] = server_->socket_path();
+    for (const auto& [name, value] : env) options.env[name] = value;
+    term_ = std::make_unique<PtyTerminal>();
+    return StartCalculator(*term_, options);
+  }
+
+  // The report for 4.7, 47, 10 from the choice prompt to the next cycle.
+  ::testing::AssertionResult PrintReport() {
+    if (auto shown = Calculate(*term_, "4.7", "47", "10"); !shown) return shown;
+    const std::size_t seen = term_->output().size();
+    term_->Send("p");
+    return term_->WaitFor(
+        [&] { return term_->output().size() > seen && term_->RowTrimmed(22) == "R1 ="; },
+        kDefaultTimeout, "a new cycle after the printout");
+  }
+
+  std::unique_ptr<PtyTerminal> term_;
+  static inline std::unique_ptr<CupsServer> server_;
+  static inline std::string why_not_;
+  static inline std::string setup_failure_;
+};
+
+TEST_F(PrintServerTest, ReportGoesToTheChosenQueueByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string queue;
+  };
+  const Case cases[] = {
+      {"the server's default", {}, {}, "main"},
+      {"PRINTER", {}, {{"PRINTER", "other"}}, "other"},
+      {"LPDEST", {}, {{"LPDEST", "other"}}, "other"},
+      {"PRINTER before LPDEST", {}, {{"PRINTER", "main"}, {"LPDEST", "other"}}, "main"},
+      {"--printer before PRINTER", {"--printer", "other"}, {{"PRINTER", "main"}}, "other"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string idle = c.queue == "main" ? "other" : "main";
+    const std::size_t before = server_->Jobs(c.queue).size();
+    const std::size_t idle_before = server_->Jobs(idle).size();
+    ASSERT_TRUE(Start(c.args, c.env));
+    ASSERT_TRUE(PrintReport());
+    ASSERT_TRUE(server_->WaitForJobs(c.queue, before + 1, kPrintedWithin));
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    const std::vector<PrintedJob> printed = server_->Jobs(c.queue);
+    EXPECT_EQ(printed.size(), before + 1);
+    EXPECT_EQ(printed.back().document, kReport);
+    EXPECT_EQ(printed.back().title, "Astavoltrix report");
+    EXPECT_EQ(printed.back().format, "text/plain");
+    EXPECT_EQ(server_->Jobs(idle).size(), idle_before);
+    EXPECT_EQ(term_->bell_count(), 0);
+    term_.reset();
+  }
+}
+
+TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsOnce) {
+  const std::string dangling = server_->Path("not-yet.sock");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string queue;
+    std::function<::testing::AssertionResult()> fault;
+    std::function<::testing::AssertionResult()> fix;
+    milliseconds shown_within = kDefaultTimeout;
+  };
+  const auto run = [](std::vector<std::string> argv) {
+    return [argv] { return server_->Run(argv); };
+  };
+  const auto nothing = [] { return ::testing::AssertionSuccess(); };
+  const Case cases[] = {
+      {"queue refusing jobs",
+       {},
+       {},
+       "main",
+       run({"/usr/sbin/cupsreject", "main"}),
+       run({"/usr/sbin/cupsaccept", "main"})},
+      {"queue stopped",
+       {},
+       {{"PRINTER", "other"}},
+       "other",
+       run({"/usr/sbin/cupsdisable", "other"}),
+       run({"/usr/sbin/cupsenable", "other"})},
+      {"no such queue",
+       {"--printer", "late"},
+       {},
+       "late",
+       nothing,
+       [] { return server_->AddQueue("late"); }},
+      {"server unreachable",
+       {},
+       {{"CUPS_SERVER", dangling}},
+       "main",
+       nothing,
+       [&] {
+         return ::symlink(server_->socket_path().c_str(), dangling.c_str()) == 0
+                    ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << "symlink failed";
+       }},
+      {"server not answering",
+       {"--printer", "main"},
+       {},
+       "main",
+       [] {
+         server_->Freeze();
+         return ::testing::AssertionSuccess();
+       },
+       [] {
+         server_->Thaw();
+         return ::testing::AssertionSuccess();
+       },
+       kSilentServerGivenUpWithin},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = server_->Jobs(c.queue).size();
+    ASSERT_TRUE(Start(c.args, c.env));
+    ASSERT_TRUE(Calculate(*term_, "4.7", "47", "10"));
+    ASSERT_TRUE(c.fault());
+    term_->Send("p");
+    ASSERT_TRUE(term_->WaitForText(kMessage, c.shown_within));
+    EXPECT_EQ(FindRow(*term_, kMessage), 23);
+    EXPECT_EQ(term_->bell_count(), 1);
+    ASSERT_TRUE(c.fix());
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+
+    // Any key: a new cycle with the trap still armed, and this time the
+    // report goes through, whole and once.
+    term_->Send("x");
+    ASSERT_TRUE(term_->WaitForRow(22, "R1 = "));
+    ASSERT_TRUE(PrintReport());
+    ASSERT_TRUE(server_->WaitForJobs(c.queue, before + 1, kPrintedWithin));
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    const std::vector<PrintedJob> printed = server_->Jobs(c.queue);
+    EXPECT_EQ(printed.size(), before + 1);
+    EXPECT_EQ(printed.back().document, kReport);
+    EXPECT_EQ(term_->bell_count(), 1);
+    term_.reset();
+  }
+  ::unlink(dangling.c_str());
+}
+
+}  // namespace
+}  // namespace e2e
