@@ -13,7 +13,12 @@ build: configure
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
 
-# Only the program itself, so that a first run does not wait for the tests.
+# Only the program itself, so that a first run does not wait for the tests;
+# ARGS are the program's options (make run ARGS=--help).
+# After Ctrl+C (130) make itself is ended by the same signal, which it takes
+# quietly, so the caller sees 130 and no error banner from make. make has no
+# way to end with any other status of a recipe's: after an error stop (1) it
+# says so in its own words and ends with 2.
 run:
 	@tools/ensure-packages cmake g++ make
 	@test -x $(BUILD)/astavoltrix || echo "Building astavoltrix (the first time only)..."
@@ -21,19 +26,22 @@ run:
 	  cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 || \
 	  { cat $(BUILD)/configure.log; exit 1; }; }
 	@cmake --build $(BUILD) -j $(JOBS) --target astavoltrix >/dev/null
-	@$(BUILD)/astavoltrix
+	@$(BUILD)/astavoltrix $(ARGS); status=$$?; \
+	  if [ $$status -gt 128 ]; then kill -s $$((status - 128)) $$PPID; exit 0; fi; exit $$status
 
 # Every test, then every test again under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Configured afresh each time, so that a build
 # made by `make run` on a machine that lacked the test libraries picks the
 # tests up once they are installed.
 test: deps
+	@echo "== the program and its tests"
 	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/run-tests --test-dir $(BUILD) -j $(JOBS)
+	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize --no-tests=error -j $(JOBS)
+	@cmake --build --preset sanitize -j $(JOBS) -- --no-print-directory
+	@tools/run-tests --preset sanitize -j $(JOBS)
 
 # Figures, not pass or fail: one table, each figure beside what it is
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.
@@ -64,7 +72,7 @@ pictures: build
 
 PREFIX ?= /usr/local
 install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
 # A Debian package of the program and its manual page, in $(BUILD).
 package: build
