@@ -163,7 +163,7 @@ TEST(CalculationTest, SessionFromRedirectedInput) {
     close(fd);
     PtyTerminal term;
     PtyOptions options;
-    options.argv = {"/bin/sh", "-c", std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + path};
+    options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + path};
     ASSERT_TRUE(term.Start(options));
     EXPECT_EQ(term.WaitForExit(), c.status) << term.ScreenDump();
     EXPECT_NE(term.ScreenDump().find(c.text), std::string::npos) << term.ScreenDump();
@@ -184,7 +184,7 @@ std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& s
   PtyTerminal term;
   PtyOptions options;
   options.argv = {"/bin/sh", "-c",
-                  std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + in_path + " > " + out_path};
+                  ProgramShellCommand() + " < " + in_path + " > " + out_path};
   if (term.Start(options)) status = term.WaitForExit();
   std::ifstream out(out_path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
