@@ -52,6 +52,11 @@ TEST(CalculationTest, FrequenciesRoundToTheNearestHertzTiesToEven) {
       {"1", "0.5", "0.03125", " 23040 "},
       {"1", "0.5", "0.015625", " 46080 "},  // beyond 16 bits: no overflow any more
       {"1", "1", "0.01", " 48000 "},
+      // Quotients within 2^-62 of a half: the 64-bit-significand steps
+      // decide, on every machine.
+      {"0.00205767504", "17421.5449", "0.000870065996", " 48 "},
+      {"0.591428101", "5518609.5", "0.000260935281", " 0 "},
+      {"3.9215152e-11", "0.000776086701", "0.000432008586", " 2147483646 "},
   };
   PtyTerminal term;
   ASSERT_TRUE(StartCalculator(term));

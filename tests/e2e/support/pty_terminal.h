@@ -29,7 +29,8 @@ inline constexpr milliseconds kDefaultTimeout{3000};
 
 // The program under test as an argv: the one built beside the tests, or the
 // one the environment names in ASTAVOLTRIX_PROGRAM (another platform's
-// build), run by ASTAVOLTRIX_EMULATOR when that is set (qemu-aarch64).
+// build), run by ASTAVOLTRIX_EMULATOR when that is set (the path of
+// qemu-aarch64).
 std::vector<std::string> ProgramCommand();
 // The same as one quoted shell command, for "sh -c" with redirections.
 std::string ProgramShellCommand();
