@@ -67,8 +67,9 @@ TEST(FrequencyEmulationTest, AgreesWithTheHardwareOnAMillionTriples) {
   // quotient from far below 0.5 to far beyond 2147483647.5.
   for (int i = 0; i < 1000000; ++i) {
     const float r1 = sequence.Positive(-126, 127);
-    const float r2 = i % 16 == 0 ? std::ldexp(static_cast<float>(sequence.Between(1, 1 << 23)), -149)
-                                 : sequence.Positive(-40, 40);
+    const float r2 = i % 16 == 0
+                         ? std::ldexp(static_cast<float>(sequence.Between(1, 1 << 23)), -149)
+                         : sequence.Positive(-40, 40);
     const float c1 = sequence.Positive(-40, 40);
     check(r1, r2, c1);
   }

@@ -50,7 +50,8 @@ TEST(FrequencyTest, KeepsExtendedPrecisionBetweenTheSteps) {
   // (1 + 2 x 3) x 0.1f in single precision rounds away from what the
   // extended steps keep; the quotient must come from the latter.
   const numeric::ExtendedReal q = FrequencyQuotient(1, 3, 0.1f);
-  const numeric::ExtendedReal exact_divisor = numeric::ExtendedReal(7) * numeric::ExtendedReal(0.1f);
+  const numeric::ExtendedReal exact_divisor =
+      numeric::ExtendedReal(7) * numeric::ExtendedReal(0.1f);
   EXPECT_EQ(q, numeric::ExtendedReal(1440) / exact_divisor);
 }
 

@@ -5,9 +5,8 @@
 // it: a 64-bit significand, the extended exponent range, every operation
 // rounded to nearest with ties to even. Header-only (Debian's libboost-dev).
 
-#include <cstdint>
-
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cstdint>
 
 namespace numeric {
 

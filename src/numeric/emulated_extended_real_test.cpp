@@ -62,12 +62,12 @@ TYPED_TEST(ExtendedRealTest, RoundsToDoubleOnceAtTheEndsOfItsRange) {
     double expected;
   };
   const Case cases[] = {
-      {1 + two_to(-53), 1.0},                        // a tie: to even
-      {1 + 3 * two_to(-54), 1 + 0x1p-52},            // above the tie
-      {two_to(-1075), 0.0},                          // half the least subnormal: to even, 0
-      {3 * two_to(-1075), 0x1p-1073},                // 1.5 of it: to even, 2
-      {two_to(-1075) + two_to(-1130), 0x1p-1074},    // just above the half
-      {two_to(-1022) - two_to(-1076), 0x1p-1022},    // rounds up to the least normal
+      {1 + two_to(-53), 1.0},                               // a tie: to even
+      {1 + 3 * two_to(-54), 1 + 0x1p-52},                   // above the tie
+      {two_to(-1075), 0.0},                                 // half the least subnormal: to even, 0
+      {3 * two_to(-1075), 0x1p-1073},                       // 1.5 of it: to even, 2
+      {two_to(-1075) + two_to(-1130), 0x1p-1074},           // just above the half
+      {two_to(-1022) - two_to(-1076), 0x1p-1022},           // rounds up to the least normal
       {two_to(1024) - two_to(970) - two_to(960), DBL_MAX},  // below the tie at the top
       {two_to(1024) - two_to(970), INFINITY},               // the tie: to even, beyond
       {two_to(5000), INFINITY},

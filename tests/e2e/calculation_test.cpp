@@ -188,8 +188,7 @@ std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& s
   std::ofstream(in_path, std::ios::binary) << input;
   PtyTerminal term;
   PtyOptions options;
-  options.argv = {"/bin/sh", "-c",
-                  ProgramShellCommand() + " < " + in_path + " > " + out_path};
+  options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + in_path + " > " + out_path};
   if (term.Start(options)) status = term.WaitForExit();
   std::ifstream out(out_path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

@@ -65,11 +65,21 @@ inline Triple FrequencyEdge(Sequence& sequence, int closeness = 62) {
     const std::uint64_t m = (1u << 23) | (sequence.Next() & 0x7FFFFF);
     std::uint64_t n;
     switch (sequence.Between(0, 5)) {
-      case 0: n = static_cast<std::uint64_t>(sequence.Between(0, 2)); break;
-      case 1: n = static_cast<std::uint64_t>(sequence.Between(3, 100)); break;
-      case 2: n = static_cast<std::uint64_t>(sequence.Between(101, 32767)); break;
-      case 3: n = sequence.Next() % 2147483648u; break;
-      default: n = 2147483648u - static_cast<std::uint64_t>(sequence.Between(1, 2)); break;
+      case 0:
+        n = static_cast<std::uint64_t>(sequence.Between(0, 2));
+        break;
+      case 1:
+        n = static_cast<std::uint64_t>(sequence.Between(3, 100));
+        break;
+      case 2:
+        n = static_cast<std::uint64_t>(sequence.Between(101, 32767));
+        break;
+      case 3:
+        n = sequence.Next() % 2147483648u;
+        break;
+      default:
+        n = 2147483648u - static_cast<std::uint64_t>(sequence.Between(1, 2));
+        break;
     }
     const Uint128 k = Uint128{m} * (2 * n + 1);
     // The smallest scale s that puts a x 2^24 + b at 2^47 or above. Since
