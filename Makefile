@@ -5,7 +5,11 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint pictures
+ARM64_BUILD ?= build-arm64
+ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libboost-dev googletest
+
+.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint pictures \
+	arm64 arm64-configure test-arm64 package-arm64
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -42,6 +46,27 @@ test: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build --preset sanitize -j $(JOBS) -- --no-print-directory
 	@tools/run-tests --preset sanitize -j $(JOBS)
+	@echo "== the arm64 program under qemu-aarch64"
+	@$(MAKE) --no-print-directory test-arm64
+
+# The program for 64-bit Arm Linux, static, at $(ARM64_BUILD)/astavoltrix.
+arm64: arm64-configure
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix -- --no-print-directory
+
+arm64-configure:
+	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
+	@test -f $(ARM64_BUILD)/CMakeCache.txt || cmake -S . -B $(ARM64_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# The arm64 unit tests under qemu-aarch64, then the end-to-end calculation
+# tests of this machine's build against the arm64 program.
+test-arm64: arm64-configure
+	@cmake --build $(ARM64_BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) --target e2e_calculation_test -- --no-print-directory
+	@ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64) \
+	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1
 
 # Figures, not pass or fail: one table, each figure beside what it is
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.
@@ -74,9 +99,18 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of the program and its manual page, in $(BUILD).
+# A Debian package of the program and its manual page, in $(BUILD);
+# make package ARCH=arm64 (or package-arm64): the arm64 one, in $(ARM64_BUILD).
+ifeq ($(ARCH),arm64)
+package: package-arm64
+else
 package: build
 	cd $(BUILD) && cpack
+endif
+
+package-arm64: arm64-configure
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix compressed_docs
+	cd $(ARM64_BUILD) && cpack
 
 # clang-format and clang-tidy (16, which knows std::source_location) over the
 # sources; both must be clean.
@@ -86,8 +120,8 @@ lint: configure
 
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
-	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev groff-base \
+	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev libboost-dev groff-base \
 	  libcups2-dev cups-daemon cups-client
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz
+	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD)

@@ -25,10 +25,19 @@ TEST(FrequencyTest, RoundsTheQuotientToTheNearestHertzTiesToEven) {
       {1, 1, 0.01f, 48000},         // 10 nF, as the instruction line names it
       {4.7f, 47, 10, 1},
       {1e-30f, 1e-30f, 1e-30f, -1},
+      // Quotients within 2^-62 of a half, where only 64-bit-significand
+      // steps give these results (a wider format gives one more or less).
+      {0.00205767504f, 17421.5449f, 0.000870065996f, 48},
+      {0.591428101f, 5518609.5f, 0.000260935281f, 0},
+      {1.59789324f, 14981088, 1.92242369e-05f, 2},
+      {2.59230901e-11f, 0.00014181163f, 737.798035f, 6882},
+      {0.00232104049f, 16527.5684f, 5.01624436e-06f, 8684},
+      {3.9215152e-11f, 0.000776086701f, 0.000432008586f, 2147483646},
+      {1.09098598e-10f, 0.000727444247f, 0.000460895943f, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r1 << " " << c.r2 << " " << c.c1);
-    const long double q = FrequencyQuotient(c.r1, c.r2, c.c1);
+    const numeric::ExtendedReal q = FrequencyQuotient(c.r1, c.r2, c.c1);
     if (c.hertz < 0) {
       EXPECT_THROW(errors::RealToLong(q), errors::RuntimeError);
     } else {
@@ -40,9 +49,10 @@ TEST(FrequencyTest, RoundsTheQuotientToTheNearestHertzTiesToEven) {
 TEST(FrequencyTest, KeepsExtendedPrecisionBetweenTheSteps) {
   // (1 + 2 x 3) x 0.1f in single precision rounds away from what the
   // extended steps keep; the quotient must come from the latter.
-  const long double q = FrequencyQuotient(1, 3, 0.1f);
-  const long double exact_divisor = 7.0L * static_cast<long double>(0.1f);
-  EXPECT_EQ(q, 1440.0L / exact_divisor);
+  const numeric::ExtendedReal q = FrequencyQuotient(1, 3, 0.1f);
+  const numeric::ExtendedReal exact_divisor =
+      numeric::ExtendedReal(7) * numeric::ExtendedReal(0.1f);
+  EXPECT_EQ(q, numeric::ExtendedReal(1440) / exact_divisor);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "console/extended_real.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -59,54 +60,12 @@ constexpr BinaryPowerOfTen kReciprocals[3][7] = {
      {0xDB377599B6074245, -1552}},
 };
 
-// The factors as long doubles, made at compile time. A 64-bit significand
-// and an exponent well inside the extended range make every step exact.
-constexpr long double TimesPowerOfTwo(long double value, int exponent) {
-  constexpr long double kTwoTo32 = 4294967296.0L;
-  for (; exponent >= 32; exponent -= 32) value *= kTwoTo32;
-  for (; exponent <= -32; exponent += 32) value /= kTwoTo32;
-  for (; exponent > 0; --exponent) value *= 2;
-  for (; exponent < 0; ++exponent) value /= 2;
-  return value;
-}
-
-struct ExtendedFactors {
-  long double power[3][8];
-  long double reciprocal[3][8];
-};
-
-constexpr ExtendedFactors MakeFactors() {
-  ExtendedFactors made{};
-  for (int place = 0; place < 3; ++place) {
-    made.power[place][0] = 1;
-    made.reciprocal[place][0] = 1;
-    for (int digit = 1; digit <= 7; ++digit) {
-      const BinaryPowerOfTen& up = kPowers[place][digit - 1];
-      const BinaryPowerOfTen& down = kReciprocals[place][digit - 1];
-      made.power[place][digit] =
-          TimesPowerOfTwo(static_cast<long double>(up.significand), up.exponent);
-      made.reciprocal[place][digit] =
-          TimesPowerOfTwo(static_cast<long double>(down.significand), down.exponent);
-    }
-  }
-  return made;
-}
-
-constexpr ExtendedFactors kFactors = MakeFactors();
-
-// The products themselves: one rounding per factor, then one to double.
 inline double MultiplyOut(std::uint64_t integer, int power) {
-  const auto& table = power < 0 ? kFactors.reciprocal : kFactors.power;
-  unsigned magnitude = power < 0 ? -power : power;
-  long double value = static_cast<long double>(integer);
-  for (int place = 0; place < 3; ++place, magnitude >>= 3) {
-    unsigned digit = magnitude & 7;
-    if (digit != 0) value *= table[place][digit];
-  }
-  return static_cast<double>(value);
+  return MultiplyOutIn<numeric::ExtendedReal>(integer, power);
 }
 
-#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
+    LDBL_MANT_DIG == 64
 // The x87 unit rounds to the precision and in the direction its control word
 // says. Both are normally the defaults (64-bit significand, to nearest); a
 // library that changed them would change what numbers read as, so they are
@@ -141,11 +100,7 @@ BinaryPowerOfTen TabulatedPowerOfTen(int place, int digit, bool reciprocal) {
 }
 
 double ScaleByPowerOfTen(std::uint64_t integer, int power) {
-  if constexpr (kHasExtendedFormat) {
-    return MultiplyOutExtended(integer, power);
-  } else {
-    return ScaleByPowerOfTenCorrectlyRounded(integer, power);
-  }
+  return MultiplyOutExtended(integer, power);
 }
 
 double ScaleByPowerOfTenCorrectlyRounded(std::uint64_t integer, int power) {

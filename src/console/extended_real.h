@@ -1,18 +1,19 @@
 #ifndef ASTAVOLTRIX_CONSOLE_EXTENDED_REAL_H_
 #define ASTAVOLTRIX_CONSOLE_EXTENDED_REAL_H_
 
-// The one place that knows about the 80-bit extended format. A decimal number
-// is turned into binary by multiplying its digits with powers of ten in that
-// format; where long double is something else, the fallback below stands in.
+// A decimal number is turned into binary by multiplying its digits with
+// powers of ten in the 80-bit extended format (numeric::ExtendedReal: the
+// hardware's where it has one, an exact emulation elsewhere).
 
-#include <cfloat>
 #include <cstdint>
+
+#include "numeric/extended_real.h"
 
 namespace console {
 
-// Whether long double is the 80-bit extended format (64-bit significand,
-// 15-bit exponent), so that ScaleByPowerOfTen can compute in it.
-inline constexpr bool kHasExtendedFormat = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
+// Whether ScaleByPowerOfTen computes in the extended format; with the
+// emulation it does on every machine.
+inline constexpr bool kHasExtendedFormat = true;
 
 // A power of ten as the nearest value with a 64-bit significand:
 // significand × 2^exponent, with the significand's top bit set.
@@ -31,8 +32,43 @@ BinaryPowerOfTen TabulatedPowerOfTen(int place, int digit, bool reciprocal);
 // rounded to a 64-bit significand (to nearest, ties to even); then rounded to
 // double. +infinity when the double range is exceeded. Expects integer below
 // 2^64 and power within -346 to 314, the range number reading produces.
-// Without the extended format this is ScaleByPowerOfTenCorrectlyRounded.
 double ScaleByPowerOfTen(std::uint64_t integer, int power);
+
+// The products of ScaleByPowerOfTen in the given representation of the
+// extended format, without the guard of the x87 control word, so that the
+// tests can hold the hardware and the emulation side by side.
+template <typename Extended>
+double MultiplyOutIn(std::uint64_t integer, int power) {
+  // The factors, each exact: a 64-bit significand and an exponent well
+  // inside the extended range.
+  struct Factors {
+    Extended power[3][8];
+    Extended reciprocal[3][8];
+  };
+  static const Factors factors = [] {
+    Factors made{};
+    for (int place = 0; place < 3; ++place) {
+      made.power[place][0] = made.reciprocal[place][0] = 1;
+      for (int digit = 1; digit <= 7; ++digit) {
+        const BinaryPowerOfTen up = TabulatedPowerOfTen(place, digit, false);
+        const BinaryPowerOfTen down = TabulatedPowerOfTen(place, digit, true);
+        made.power[place][digit] = numeric::TimesPowerOfTwo(Extended(up.significand), up.exponent);
+        made.reciprocal[place][digit] =
+            numeric::TimesPowerOfTwo(Extended(down.significand), down.exponent);
+      }
+    }
+    return made;
+  }();
+  const auto& table = power < 0 ? factors.reciprocal : factors.power;
+  unsigned magnitude = power < 0 ? -power : power;
+  Extended value(integer);
+  // One rounding per factor, then one to double.
+  for (int place = 0; place < 3; ++place, magnitude >>= 3) {
+    const unsigned digit = magnitude & 7;
+    if (digit != 0) value *= table[place][digit];
+  }
+  return numeric::ToDouble(value);
+}
 
 // integer × 10^power correctly rounded to double (+infinity beyond its range,
 // 0 below it). It agrees with ScaleByPowerOfTen in all but the last place of

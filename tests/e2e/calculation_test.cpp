@@ -73,6 +73,11 @@ TEST(CalculationTest, FrequenciesRoundToTheNearestHertzTiesToEven) {
       {"1", "0.5", "0.03125", " 23040 "},
       {"1", "0.5", "0.015625", " 46080 "},  // beyond 16 bits: no overflow any more
       {"1", "1", "0.01", " 48000 "},
+      // Quotients within 2^-62 of a half: the 64-bit-significand steps
+      // decide, on every machine.
+      {"0.00205767504", "17421.5449", "0.000870065996", " 48 "},
+      {"0.591428101", "5518609.5", "0.000260935281", " 0 "},
+      {"3.9215152e-11", "0.000776086701", "0.000432008586", " 2147483646 "},
   };
   PtyTerminal term;
   ASSERT_TRUE(StartCalculator(term));
@@ -181,7 +186,7 @@ TEST(CalculationTest, SessionFromRedirectedInput) {
     close(fd);
     PtyTerminal term;
     PtyOptions options;
-    options.argv = {"/bin/sh", "-c", std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + path};
+    options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + path};
     ASSERT_TRUE(term.Start(options));
     EXPECT_EQ(term.WaitForExit(), c.status) << term.ScreenDump();
     EXPECT_NE(term.ScreenDump().find(c.text), std::string::npos) << term.ScreenDump();
@@ -201,8 +206,7 @@ std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& s
   std::ofstream(in_path, std::ios::binary) << input;
   PtyTerminal term;
   PtyOptions options;
-  options.argv = {"/bin/sh", "-c",
-                  std::string("exec '") + ASTAVOLTRIX_BINARY + "' < " + in_path + " > " + out_path};
+  options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + in_path + " > " + out_path};
   if (term.Start(options)) status = term.WaitForExit();
   std::ifstream out(out_path, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());

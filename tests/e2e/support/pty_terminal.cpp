@@ -177,6 +177,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::vector<std::string> ProgramCommand() {
+  std::vector<std::string> argv;
+  if (const char* emulator = std::getenv("ASTAVOLTRIX_EMULATOR"); emulator && *emulator) {
+    argv.push_back(emulator);
+  }
+  const char* program = std::getenv("ASTAVOLTRIX_PROGRAM");
+  argv.push_back(program && *program ? program : ASTAVOLTRIX_BINARY);
+  return argv;
+}
+
+std::string ProgramShellCommand() {
+  std::string command = "exec";
+  for (const std::string& word : ProgramCommand()) command += " '" + word + "'";
+  return command;
+}
+
 void PrintTo(const ExitStatus& status, std::ostream* os) {
   if (status.signaled) {
     *os << "signal " << status.signal << " (" << strsignal(status.signal) << ")";
@@ -248,7 +264,7 @@ void PtyTerminal::Inject(std::string_view bytes) {
   }
 
   std::vector<std::string> argv = options.argv;
-  if (argv.empty()) argv.push_back(ASTAVOLTRIX_BINARY);
+  if (argv.empty()) argv = ProgramCommand();
   std::map<std::string, std::string> environment = {
       {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"PATH", "/usr/local/bin:/usr/bin:/bin"}};
   // The sanitizers' settings of a sanitized test run reach the program too.

@@ -27,11 +27,19 @@ using std::chrono::milliseconds;
 // fails its test quickly.
 inline constexpr milliseconds kDefaultTimeout{3000};
 
+// The program under test as an argv: the one built beside the tests, or the
+// one the environment names in ASTAVOLTRIX_PROGRAM (another platform's
+// build), run by ASTAVOLTRIX_EMULATOR when that is set (the path of
+// qemu-aarch64).
+std::vector<std::string> ProgramCommand();
+// The same as one quoted shell command, for "sh -c" with redirections.
+std::string ProgramShellCommand();
+
 // How the program under test is started.
 struct PtyOptions {
   int rows = 25;
   int columns = 80;
-  // Empty: the program under test (ASTAVOLTRIX_BINARY) with no arguments.
+  // Empty: the program under test (ProgramCommand()) with no arguments.
   // argv[0] is run as a path; no search along PATH.
   std::vector<std::string> argv;
   // Changes to the environment, which otherwise is exactly
