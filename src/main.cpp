@@ -9,20 +9,30 @@
 #include "errors/error_code.h"
 #include "errors/program_end.h"
 #include "errors/raise_error.h"
+#include "printer/printer_channel.h"
+#include "terminal/signal_watch.h"
 #include "terminal/terminal_backend.h"
 
 int main() {
-  terminal::TerminalBackend backend;
-  if (!backend.Prepare()) {
-    // The console cannot be set up: the message alone, between two line ends.
-    const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);
-    std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
-    return errors::kExitError;
+  errors::ProgramEnd end{errors::kExitNormal};
+  {
+    terminal::TerminalBackend backend;
+    if (!backend.Prepare()) {
+      // The console cannot be set up: the message alone, between two line ends.
+      const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);
+      std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
+      return errors::kExitError;
+    }
+    try {
+      console::OpenConsole(backend);
+      calculator::CalculatorMain();
+    } catch (const errors::ProgramEnd& caught) {
+      end = caught;
+    }
   }
-  try {
-    console::OpenConsole(backend);
-    calculator::CalculatorMain();
-  } catch (const errors::ProgramEnd& end) {
-    return end.exit_status;
+  if (end.signal != 0) {
+    printer::ThePrinterChannel().Close();
+    terminal::DieBySignal(end.signal);
   }
+  return end.exit_status;
 }

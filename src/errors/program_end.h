@@ -7,8 +7,11 @@ namespace errors {
 
 // Thrown to leave the program: the entry catches it, so that every destructor
 // runs and the terminal is restored by the objects that changed it.
+// A fatal signal taken with the terminal restored sets signal: the entry
+// then ends the process by it.
 struct ProgramEnd {
   int exit_status;
+  int signal = 0;
 };
 
 inline constexpr int kExitNormal = 0;

@@ -178,11 +178,7 @@ void Renderer::Invalidate() {
   invalidated_ = true;
 }
 
-void Renderer::Forget() {
-  const bool shape_sent = view_.shape_sent;
-  view_ = View{};
-  view_.shape_sent = shape_sent;
-}
+void Renderer::Forget() { view_ = View{}; }
 
 void Renderer::ShowNotice(std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[H";
@@ -362,7 +358,6 @@ void Renderer::PlaceCursor(const console::Screen& screen, View& view, std::strin
       out += "\x1b[" + std::to_string(shape) + " q";
     }
     view.shape = shape;
-    view.shape_sent = true;
   }
   MoveTo(view, row, column, out);
   if (view.visible != 1) {
@@ -567,18 +562,17 @@ void Renderer::RenderRawLineEnd(std::string& out) {
 }
 
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
-  out += "\x1b[0m";
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
   if (GridFits() && !raw_written_) {
     MoveTo(view_, screen.row(), std::min(screen.column(), kScreenColumns), out);
   }
-  if (view_.shape_sent) {
-    out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
-    view_.shape = -1;
-    view_.shape_sent = false;
-  }
-  out += "\x1b[?25h";
+  // What the mode undos leave.
+  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
+  view_.shape = -1;
   view_.visible = 1;
+}
+
+ModeUndos ModeUndoBytes(const TerminalTraits& traits) {
+  return {"\x1b[0m", "\x1b[?25h", traits.linux_console ? "\x1b[?0c" : "\x1b[0 q"};
 }
 
 }  // namespace terminal

@@ -21,6 +21,16 @@ struct TerminalTraits {
 // COLORTERM=truecolor/24bit, TERM=*256color*, TERM=linux, and the locale.
 TerminalTraits TraitsFromEnvironment();
 
+// The modes the renderer may set, each with what undoes it, in the order
+// set: colours (SGR), the cursor's visibility, its shape (the terminal's own
+// again; the Linux console has a sequence of its own for it).
+struct ModeUndos {
+  std::string_view colours;
+  std::string_view visibility;
+  std::string_view shape;
+};
+ModeUndos ModeUndoBytes(const TerminalTraits& traits);
+
 // Brings the terminal to the screen model with as few bytes as it can: it
 // keeps what the terminal shows (the front buffer), sends only the cells that
 // differ, the cheapest cursor moves and colour changes only where the colour
@@ -44,8 +54,8 @@ class Renderer {
   void RenderRaw(std::string_view text, std::string& out);
   // Carriage return and line feed at the terminal's cursor.
   void RenderRawLineEnd(std::string& out);
-  // What ends the program's use of the terminal: colours reset, cursor shown
-  // with the shape found at start.
+  // The last frame's end: the cursor where the model has it. The modes the
+  // renderer set are undone with ModeUndoBytes, sent after it.
   void RenderRelease(const console::Screen& screen, std::string& out);
 
  private:
@@ -82,10 +92,8 @@ class Renderer {
     int outside_background = -1;
     // Cursor visibility: -1 not known, 0 hidden, 1 shown.
     int visible = -1;
-    // The cursor shape sent last (-1: not known), and whether one was ever
-    // sent, which the release undoes.
+    // The cursor shape sent last (-1: not known).
     int shape = -1;
-    bool shape_sent = false;
   };
 
   bool GridFits() const;

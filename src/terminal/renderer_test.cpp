@@ -163,6 +163,17 @@ TerminalTraits Traits(ColourMode colours, bool linux_console = false, bool utf8 
   return traits;
 }
 
+// The end as the backend makes it: the last frame, then the undos of the
+// modes, the latest first.
+void Release(Renderer& renderer, const TerminalTraits& traits, const Screen& screen,
+             std::string& out) {
+  renderer.RenderRelease(screen, out);
+  const ModeUndos undos = ModeUndoBytes(traits);
+  out += undos.shape;
+  out += undos.visibility;
+  out += undos.colours;
+}
+
 // Every foreground on every background, blinking ones too, with text in
 // between plain white on black.
 void PaintColours(Screen& screen) {
@@ -582,25 +593,27 @@ TEST(RendererTest, CursorShapePositionAndVisibility) {
   EXPECT_FALSE(terminal.cursor_visible);
 
   out.clear();
-  renderer.RenderRelease(screen, out);
+  Release(renderer, Traits(ColourMode::kAnsi16), screen, out);
   terminal.Feed(out);
   EXPECT_TRUE(terminal.cursor_visible);
+  EXPECT_EQ(terminal.cursor_shape, VTERM_PROP_CURSORSHAPE_BLOCK);
   EXPECT_EQ(terminal.Cursor(), std::make_pair(11, 3));
   EXPECT_NE(out.find("\x1b[0m"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[0 q"), std::string::npos);
 }
 
 TEST(RendererTest, LinuxConsoleCursorShapes) {
   Screen screen;
   screen.SetCursorShape(CursorShape::kHalfBlock);
-  Renderer renderer(Traits(ColourMode::kAnsi16, /*linux_console=*/true));
+  const TerminalTraits traits = Traits(ColourMode::kAnsi16, /*linux_console=*/true);
+  Renderer renderer(traits);
   std::string out;
   renderer.Render(screen, out);
   EXPECT_NE(out.find("\x1b[?4c"), std::string::npos);
   EXPECT_EQ(out.find(" q"), std::string::npos);
   out.clear();
-  renderer.RenderRelease(screen, out);
+  Release(renderer, traits, screen, out);
   EXPECT_NE(out.find("\x1b[?0c"), std::string::npos);
+  EXPECT_EQ(out.find(" q"), std::string::npos);
 }
 
 TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
@@ -630,7 +643,7 @@ TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
   renderer.Render(screen, after);
   EXPECT_EQ(after, "");
   renderer.RenderRelease(screen, after);
-  EXPECT_EQ(after, "\x1b[0m\x1b[?25h");
+  EXPECT_EQ(after, "");
 }
 
 TEST(RendererTest, InvalidateRepaintsEverything) {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "printer/printer_channel.h"
+#include "errors/program_end.h"
 #include "terminal/clock.h"
 
 namespace terminal {
@@ -46,24 +46,27 @@ TerminalBackend::TerminalBackend(int input_fd, int output_fd)
       output_fd_(output_fd),
       input_is_terminal_(isatty(input_fd) == 1),
       output_is_terminal_(isatty(output_fd) == 1),
-      renderer_(TraitsFromEnvironment()) {}
+      traits_(TraitsFromEnvironment()),
+      renderer_(traits_) {}
 
-TerminalBackend::~TerminalBackend() {
-  if (screen_ != nullptr) Release(*screen_);
-  raw_.Restore();
-  signals_.Uninstall();
-}
+TerminalBackend::~TerminalBackend() { GiveBackForGood(); }
 
 bool TerminalBackend::Prepare() {
-  if (input_is_terminal_ && !raw_.Enter(input_fd_)) return false;
-  signals_.Install(&raw_, RestoreBytes(), output_is_terminal_ ? output_fd_ : -1);
+  if (input_is_terminal_ && !EnterRawMode(input_fd_, undo_)) return false;
+  if (output_is_terminal_) {
+    // Pushed before anything is drawn: the first frame may set them all.
+    const ModeUndos undos = ModeUndoBytes(traits_);
+    undo_.PushBytes(output_fd_, undos.colours);
+    undo_.PushBytes(output_fd_, undos.visibility);
+    undo_.PushBytes(output_fd_, undos.shape);
+  }
+  signals_.Install(&undo_, output_is_terminal_ ? output_fd_ : -1);
   if (output_is_terminal_) ReadSize();
   return true;
 }
 
 void TerminalBackend::Open(console::Screen& screen) {
   screen_ = &screen;
-  opened_ = true;
   if (input_is_terminal_ && output_is_terminal_) QueryTerminal(screen);
 }
 
@@ -101,17 +104,9 @@ void TerminalBackend::QueryTerminal(console::Screen& screen) {
   }
   if (kitty_) {
     Write(kKittyPush);
+    undo_.PushBytes(output_fd_, kKittyPop, kKittyPush);
     decoder_.set_kitty_protocol(true);
-    signals_.SetRestoreBytes(RestoreBytes());
   }
-}
-
-std::string TerminalBackend::RestoreBytes() const {
-  std::string bytes;
-  if (kitty_) bytes += kKittyPop;
-  // Colours reset, the terminal's own cursor shape, the cursor shown.
-  bytes += "\x1b[0m\x1b[0 q\x1b[?25h\r\n";
-  return bytes;
 }
 
 void TerminalBackend::ReadSize() {
@@ -187,21 +182,35 @@ void TerminalBackend::UndoModes() {
   if (output_is_terminal_ && screen_ != nullptr) {
     renderer_.Render(*screen_, out_);
     renderer_.RenderRelease(*screen_, out_);
-    if (kitty_) out_ += kKittyPop;
   }
   // A text stream holds what came after the last key wait: the farewell, or
-  // the last line and the error report.
+  // the last line and the error report. The undos follow in the same write.
+  undo_.Undo([this](std::string_view bytes) { out_ += bytes; });
   Write(out_);
   out_.clear();
-  raw_.Restore();
+}
+
+void TerminalBackend::GiveBackForGood() {
+  if (released_) return;
+  if (screen_ != nullptr) {
+    Release(*screen_);
+    return;
+  }
+  UndoModes();
+  undo_.Clear();
+  released_ = true;
+  signals_.Uninstall();
 }
 
 void TerminalBackend::RedoModes() {
-  if (input_is_terminal_) raw_.Reenter();
+  // Settings may have been changed while we were stopped; take them as the
+  // ones to give back.
+  termios now{};
+  if (input_is_terminal_ && tcgetattr(input_fd_, &now) == 0) undo_.ReplaceFoundSettings(now);
+  undo_.Redo([this](std::string_view bytes) { Write(bytes); });
   // A key whose first bytes came just before the stop has its rest waiting
   // now: the time stopped does not count against its window.
   decoder_.Resume(NowMicros());
-  if (kitty_) Write(kKittyPush);
   renderer_.Invalidate();
   if (output_is_terminal_) ReadSize();
 }
@@ -210,6 +219,7 @@ void TerminalBackend::Release(const console::Screen& screen) {
   if (released_) return;
   screen_ = &screen;
   UndoModes();
+  undo_.Clear();
   released_ = true;
   signals_.Uninstall();
 }
@@ -227,13 +237,11 @@ void TerminalBackend::HandleSignal(int sig) {
       RedoModes();
       break;
     default:
-      // SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: give everything back,
-      // then end as that signal would have ended us.
-      printer::ThePrinterChannel().Close();
-      if (screen_ != nullptr) Release(*screen_);
-      raw_.Restore();
-      signals_.Uninstall();
-      DieBySignal(sig);
+      // SIGTERM, SIGHUP, SIGINT, SIGQUIT from outside: give everything back;
+      // the program ends as that signal would have ended it once every
+      // owner of its state has closed what it holds.
+      GiveBackForGood();
+      throw errors::ProgramEnd{128 + sig, sig};
   }
   if (screen_ != nullptr) Flush(*screen_);
 }

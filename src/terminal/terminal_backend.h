@@ -11,6 +11,7 @@
 #include "terminal/raw_mode.h"
 #include "terminal/renderer.h"
 #include "terminal/signal_watch.h"
+#include "terminal/undo_stack.h"
 
 namespace terminal {
 
@@ -54,19 +55,19 @@ class TerminalBackend : public console::ConsoleBackend {
   // Gives the terminal back for a while (a stop) or for good.
   void UndoModes();
   void RedoModes();
+  void GiveBackForGood();
   bool ReadInput(int timeout_ms);
   bool PumpRedirected(console::Keyboard& keyboard);
-  std::string RestoreBytes() const;
 
   int input_fd_;
   int output_fd_;
   bool input_is_terminal_ = false;
   bool output_is_terminal_ = false;
-  bool opened_ = false;
   bool released_ = false;
   bool kitty_ = false;
   bool input_ended_ = false;
-  RawMode raw_;
+  TerminalTraits traits_;
+  UndoStack undo_;
   SignalWatch signals_;
   Renderer renderer_;
   KeyDecoder decoder_;

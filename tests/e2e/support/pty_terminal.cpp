@@ -439,13 +439,10 @@ void PtyTerminal::Feed(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     Scan before = scan_;
     ScanKitty(bytes[i]);
-    if (before == Scan::kCsi && scan_ == Scan::kGround && !csi_.empty() && csi_.back() == 'u') {
+    if (before == Scan::kCsi && scan_ == Scan::kGround && !csi_.empty()) {
       vterm_input_write(vterm_, bytes + fed, i + 1 - fed);
       fed = i + 1;
-      char leader = csi_.front();
-      if (leader == '?' || leader == '>' || leader == '<' || leader == '=') {
-        HandleKitty(leader, std::string_view(csi_).substr(1, csi_.size() - 2));
-      }
+      HandleIgnored(csi_);
     }
   }
   vterm_input_write(vterm_, bytes + fed, size - fed);
@@ -480,6 +477,17 @@ void PtyTerminal::ScanKitty(char byte) {
       }
       // Other control bytes inside a CSI are executed and do not end it.
       return;
+  }
+}
+
+void PtyTerminal::HandleIgnored(std::string_view csi) {
+  const char leader = csi.front();
+  const std::string_view params = csi.substr(1, csi.size() - 2);
+  if (csi.back() == 'u' && (leader == '?' || leader == '>' || leader == '<' || leader == '=')) {
+    HandleKitty(leader, params);
+  } else if (csi.back() == 'c' && leader == '?') {
+    // Only its first number matters here: the size, 0 for the default.
+    linux_cursor_size_ = std::atoi(std::string(params.substr(0, params.find(';'))).c_str());
   }
 }
 
@@ -753,6 +761,7 @@ CursorState PtyTerminal::Cursor() const {
   cursor.visible = cursor_visible_;
   cursor.blinking = cursor_blinking_;
   cursor.shape = static_cast<CursorShape>(cursor_shape_);
+  cursor.linux_size = linux_cursor_size_;
   return cursor;
 }
 

@@ -72,6 +72,9 @@ struct CursorState {
   bool visible = true;
   bool blinking = true;
   CursorShape shape = CursorShape::kBlock;
+  // The Linux console's own cursor size (CSI ? n c), which libvterm does not
+  // know: 0 is the console's default.
+  int linux_size = 0;
 };
 
 // One character cell as the terminal shows it.
@@ -213,6 +216,8 @@ class PtyTerminal {
   void Feed(const char* bytes, std::size_t size);
   void ScanKitty(char byte);
   void HandleKitty(char leader, std::string_view params);
+  // A CSI sequence libvterm ignores: the kitty protocol's, the Linux cursor.
+  void HandleIgnored(std::string_view csi);
   // Waits up to `timeout` for something to happen, handles it; returns
   // false when there is nothing left that could ever happen.
   bool PumpOnce(milliseconds timeout);
@@ -249,9 +254,10 @@ class PtyTerminal {
   bool cursor_visible_ = true;
   bool cursor_blinking_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  int linux_cursor_size_ = 0;
   bool alt_screen_ = false;
 
-  // A CSI sequence in progress, for the kitty protocol libvterm ignores.
+  // A CSI sequence in progress, for the sequences libvterm ignores.
   enum class Scan { kGround, kEscape, kCsi } scan_ = Scan::kGround;
   std::string csi_;
   std::vector<int> kitty_stack_;
