@@ -1,15 +1,14 @@
 #include "terminal/renderer.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "terminal/colour.h"
 #include "terminal/cp437.h"
+#include "terminal/utf8.h"
 
 namespace terminal {
 namespace {
@@ -23,70 +22,7 @@ using console::kWindowTop;
 
 constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
 
-struct Rgb {
-  int red, green, blue;
-};
-
-// The standard VGA text palette, by PC colour number.
-constexpr Rgb kPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
-
-// ANSI colour numbers have red in bit 0 and blue in bit 2, the PC the other
-// way round.
-int AnsiNumber(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
-
-// The entry of the 256-colour table nearest to a colour, from the 6 x 6 x 6
-// cube and the grey ramp only: entries 0-15 follow the user's theme, so
-// their colours are not known.
-int Nearest256(const Rgb& colour) {
-  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  auto distance = [&](int r, int g, int b) {
-    return (r - colour.red) * (r - colour.red) + (g - colour.green) * (g - colour.green) +
-           (b - colour.blue) * (b - colour.blue);
-  };
-  int best = 16;
-  int best_distance = distance(0, 0, 0);
-  for (int i = 16; i < 256; ++i) {
-    int d;
-    if (i < 232) {
-      const int n = i - 16;
-      d = distance(kLevels[n / 36], kLevels[n / 6 % 6], kLevels[n % 6]);
-    } else {
-      const int grey = 8 + 10 * (i - 232);
-      d = distance(grey, grey, grey);
-    }
-    if (d < best_distance) {
-      best = i;
-      best_distance = d;
-    }
-  }
-  return best;
-}
-
-std::string ColourParameter(ColourMode mode, int pc, bool foreground) {
-  switch (mode) {
-    case ColourMode::kTrueColour: {
-      const Rgb& c = kPalette[pc];
-      return std::string(foreground ? "38;2;" : "48;2;") + std::to_string(c.red) + ';' +
-             std::to_string(c.green) + ';' + std::to_string(c.blue);
-    }
-    case ColourMode::k256:
-      return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(Nearest256(kPalette[pc]));
-    case ColourMode::kAnsi16:
-      break;
-  }
-  // Backgrounds are 0-7 only, so 40-47 serve every terminal; bright
-  // foregrounds use 90-97, which the Linux console knows too.
-  if (!foreground) return std::to_string(40 + AnsiNumber(pc));
-  return std::to_string((pc & 8 ? 90 : 30) + AnsiNumber(pc & 7));
-}
-
 std::string Csi(int count, char final_byte) {
   std::string s = "\x1b[";
   if (count != 1) s += std::to_string(count);
@@ -119,43 +55,6 @@ Cell Visible(const Cell& cell) {
 
 }  // namespace
 
-TerminalTraits TraitsFromEnvironment() {
-  TerminalTraits traits;
-  const char* term_value = std::getenv("TERM");
-  const char* colorterm_value = std::getenv("COLORTERM");
-  const std::string_view term = term_value ? term_value : "";
-  const std::string_view colorterm = colorterm_value ? colorterm_value : "";
-  if (term == "linux" || term.starts_with("linux-")) {
-    // The console maps 24-bit colours to its 16 by a rough rule; its own 16
-    // are the VGA palette already.
-    traits.linux_console = true;
-    traits.colours = ColourMode::kAnsi16;
-  } else if (colorterm == "truecolor" || colorterm == "24bit") {
-    traits.colours = ColourMode::kTrueColour;
-  } else if (term.find("256color") != std::string_view::npos) {
-    traits.colours = ColourMode::k256;
-  }
-  // A private locale object, so the program's global locale stays "C".
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    traits.utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-    freelocale(locale);
-  } else {
-    // A locale named in the environment but not installed here: its name
-    // still tells what the terminal expects.
-    std::string name;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(variable);
-      if (value && *value) {
-        name = value;
-        break;
-      }
-    }
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    traits.utf8 = name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
-  }
-  return traits;
-}
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
 
@@ -507,72 +406,7 @@ void Renderer::AppendGlyph(std::uint8_t code, std::string& out) const {
     out += '?';
     return;
   }
-  const char32_t c = Cp437Glyph(code);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-void Renderer::RawLineFeed() {
-  if (view_.row == 0) return;
-  if (view_.row < rows_) {
-    ++view_.row;
-  } else {
-    // The terminal scrolled as a whole: the grid is no longer where it was.
-    const View kept = view_;
-    Forget();
-    view_.row = kept.row;
-    view_.pen = kept.pen;
-    view_.visible = kept.visible;
-    view_.shape = kept.shape;
-  }
-  view_.column = 1;
-}
-
-void Renderer::RenderRaw(std::string_view text, std::string& out) {
-  raw_written_ = true;
-  for (char byte : text) {
-    // The text wraps at the grid's width, also on a wider terminal.
-    if (view_.row != 0 && view_.column > kScreenColumns) {
-      out += "\r\n";
-      RawLineFeed();
-    }
-    AppendGlyph(static_cast<std::uint8_t>(byte), out);
-    if (view_.row == 0) continue;
-    if (view_.row <= kScreenRows) view_.cells[Index(view_.row, view_.column)].known = false;
-    ++view_.column;
-  }
-  if (view_.row == 0 && !text.empty()) {
-    // Written at a cursor not known: any cell may have been covered.
-    for (Shown& cell : view_.cells) cell.known = false;
-  }
-}
-
-void Renderer::RenderRawLineEnd(std::string& out) {
-  raw_written_ = true;
-  out += "\r\n";
-  RawLineFeed();
-}
-
-void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
-  if (GridFits() && !raw_written_) {
-    MoveTo(view_, screen.row(), std::min(screen.column(), kScreenColumns), out);
-  }
-  // What the mode undos leave.
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  view_.shape = -1;
-  view_.visible = 1;
-}
-
-ModeUndos ModeUndoBytes(const TerminalTraits& traits) {
-  return {"\x1b[0m", "\x1b[?25h", traits.linux_console ? "\x1b[?0c" : "\x1b[0 q"};
+  AppendUtf8(Cp437Glyph(code), out);
 }
 
 }  // namespace terminal

@@ -7,19 +7,9 @@
 #include <string_view>
 
 #include "console/screen.h"
+#include "terminal/terminal_traits.h"
 
 namespace terminal {
-
-enum class ColourMode { kAnsi16, k256, kTrueColour };
-
-// What the renderer may send, found once at start from the environment.
-struct TerminalTraits {
-  ColourMode colours = ColourMode::kAnsi16;
-  bool linux_console = false;  // bright foregrounds SGR 90-97, backgrounds 40-47 only
-  bool utf8 = true;            // glyphs outside ASCII as UTF-8, else "?"
-};
-// COLORTERM=truecolor/24bit, TERM=*256color*, TERM=linux, and the locale.
-TerminalTraits TraitsFromEnvironment();
 
 // The modes the renderer may set, each with what undoes it, in the order
 // set: colours (SGR), the cursor's visibility, its shape (the terminal's own
