@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace terminal {
@@ -11,7 +10,7 @@ namespace {
 
 std::size_t CopyBytes(std::string_view from, std::array<char, UndoStack::kMaxBytes>& to) {
   const std::size_t length = std::min(from.size(), to.size());
-  std::memcpy(to.data(), from.data(), length);
+  std::copy_n(from.begin(), length, to.begin());  // memcpy may not take an empty view's null
   return length;
 }
 
