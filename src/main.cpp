@@ -2,6 +2,7 @@
 // oscillator, on a full-screen text console.
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "calculator/calculator_main.h"
@@ -11,20 +12,20 @@
 #include "errors/raise_error.h"
 #include "printer/printer_channel.h"
 #include "terminal/signal_watch.h"
-#include "terminal/terminal_backend.h"
+#include "terminal/open_backend.h"
 
 int main() {
   errors::ProgramEnd end{errors::kExitNormal};
   {
-    terminal::TerminalBackend backend;
-    if (!backend.Prepare()) {
+    const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(0, 1);
+    if (backend == nullptr) {
       // The console cannot be set up: the message alone, between two line ends.
       const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);
       std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
       return errors::kExitError;
     }
     try {
-      console::OpenConsole(backend);
+      console::OpenConsole(*backend);
       calculator::CalculatorMain();
     } catch (const errors::ProgramEnd& caught) {
       end = caught;
