@@ -84,8 +84,8 @@ void Renderer::ShowNotice(std::string& out) {
   out += kNotice;
   out += "\x1b[?25l";
   Forget();
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  view_.visible = 0;
+  view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+  view_.visible = false;
   notice_shown_ = true;
   clear_needed_ = true;
 }
@@ -122,9 +122,9 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
                         view_.outside_background != clear_background);
 
   auto finish = [&](View& view, std::string& bytes) {
-    if (screen.cursor_shape() == CursorShape::kHidden && view.visible != 0) {
+    if (screen.cursor_shape() == CursorShape::kHidden && view.visible != false) {
       bytes += "\x1b[?25l";
-      view.visible = 0;
+      view.visible = false;
     }
     Paint(screen, view, bytes);
     PlaceCursor(screen, view, bytes);
@@ -209,7 +209,7 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
         }
         if (static_cast<int>(erase.size()) < differing) {
           MoveTo(view, row, column, out);
-          SetPen(view, -1, background, -1, out);
+          SetBackground(view, background, out);
           out += to_line_end ? erase : Csi(length, 'X');
           for (int c = column; c < end; ++c) {
             view.cells[Index(row, c)] = Shown{true, ' ', want.attribute};
@@ -221,10 +221,10 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
       }
       MoveTo(view, row, column, out);
       if (want.character == ' ') {
-        SetPen(view, -1, Background(want.attribute), -1, out);
+        SetBackground(view, Background(want.attribute), out);
       } else {
-        SetPen(view, Foreground(want.attribute), Background(want.attribute),
-               Blinks(want.attribute) ? 1 : 0, out);
+        SetPen(view, Foreground(want.attribute), Background(want.attribute), Blinks(want.attribute),
+               out);
       }
       AppendGlyph(want.character, out);
       have = Shown{true, want.character, want.attribute};
@@ -259,9 +259,9 @@ void Renderer::PlaceCursor(const console::Screen& screen, View& view, std::strin
     view.shape = shape;
   }
   MoveTo(view, row, column, out);
-  if (view.visible != 1) {
+  if (view.visible != true) {
     out += "\x1b[?25h";
-    view.visible = 1;
+    view.visible = true;
   }
 }
 
@@ -323,8 +323,8 @@ std::string Renderer::HorizontalMove(const View& view, int row, int from, int to
   return best;
 }
 
-void Renderer::SetPen(View& view, int foreground, int background, int blink,
-                      std::string& out) const {
+void Renderer::SetPen(View& view, std::optional<int> foreground, int background,
+                      std::optional<bool> blink, std::string& out) const {
   Pen& pen = view.pen;
   auto join = [](const std::vector<std::string>& parts) {
     std::string s = "\x1b[";
@@ -336,29 +336,29 @@ void Renderer::SetPen(View& view, int foreground, int background, int blink,
   };
   std::vector<std::string> changes;
   if (pen.known) {
-    if (foreground >= 0 && pen.foreground != foreground) {
-      changes.push_back(ColourParameter(traits_.colours, foreground, true));
+    if (foreground && pen.foreground != foreground) {
+      changes.push_back(ColourParameter(traits_.colours, *foreground, true));
     }
     if (pen.background != background) {
       changes.emplace_back(ColourParameter(traits_.colours, background, false));
     }
-    if (blink >= 0 && pen.blink != (blink == 1)) changes.emplace_back(blink == 1 ? "5" : "25");
+    if (blink && pen.blink != *blink) changes.emplace_back(*blink ? "5" : "25");
     if (changes.empty()) return;
   }
   std::vector<std::string> reset = {"0"};
-  if (foreground >= 0) reset.push_back(ColourParameter(traits_.colours, foreground, true));
+  if (foreground) reset.push_back(ColourParameter(traits_.colours, *foreground, true));
   reset.emplace_back(ColourParameter(traits_.colours, background, false));
-  if (blink == 1) reset.emplace_back("5");
+  if (blink.value_or(false)) reset.emplace_back("5");
   const std::string by_change = pen.known ? join(changes) : std::string();
   const std::string by_reset = join(reset);
   if (pen.known && by_change.size() <= by_reset.size()) {
     out += by_change;
-    if (foreground >= 0) pen.foreground = foreground;
-    if (blink >= 0) pen.blink = blink == 1;
+    if (foreground) pen.foreground = foreground;
+    if (blink) pen.blink = *blink;
   } else {
     out += by_reset;
-    pen.foreground = foreground >= 0 ? foreground : kDefaultColour;
-    pen.blink = blink == 1;
+    pen.foreground = foreground;
+    pen.blink = blink.value_or(false);
   }
   pen.background = background;
   pen.known = true;
@@ -366,7 +366,7 @@ void Renderer::SetPen(View& view, int foreground, int background, int blink,
 
 void Renderer::ClearTerminal(View& view, int background, std::string& out) const {
   // Terminals erase in the current background (background colour erase).
-  SetPen(view, -1, background, -1, out);
+  SetBackground(view, background, out);
   out += "\x1b[2J";
   view.cells.fill(Shown{true, ' ', static_cast<std::uint8_t>(background << 4)});
   view.outside_background = background;
@@ -377,7 +377,7 @@ void Renderer::ScrollWindow(View& view, int lines, int background, std::string& 
   // top left, where deleting lines pulls the rows below up and brings blank
   // ones in at the region's bottom, in the current background. Every
   // terminal knows delete-line; the Linux console has no scroll-up.
-  SetPen(view, -1, background, -1, out);
+  SetBackground(view, background, out);
   out += "\x1b[" + std::to_string(kWindowTop) + ';' + std::to_string(kWindowBottom) + 'r';
   out += Csi(lines, 'M');
   out += "\x1b[r";

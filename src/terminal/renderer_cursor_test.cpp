@@ -21,16 +21,12 @@ TEST(RendererTest, CursorShapePositionAndVisibility) {
   screen.ClearScreen();
   Renderer renderer(Traits(ColourMode::kAnsi16));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_FALSE(terminal.cursor().visible);
 
   screen.Locate(22, 6);
   screen.SetCursorShape(CursorShape::kLine);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(terminal.cursor().visible);
   EXPECT_EQ(terminal.cursor().shape, VTERM_PROP_CURSORSHAPE_UNDERLINE);
   EXPECT_EQ(terminal.Position(), std::make_pair(22, 6));
@@ -38,24 +34,18 @@ TEST(RendererTest, CursorShapePositionAndVisibility) {
   screen.SetCursorShape(CursorShape::kHalfBlock);
   screen.Locate(10, 80);
   screen.PrintText("x", false);  // column 81: shown on column 80
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_EQ(terminal.cursor().shape, VTERM_PROP_CURSORSHAPE_BLOCK);
   EXPECT_EQ(terminal.Position(), std::make_pair(10, 80));
   EXPECT_TRUE(ShowsModel(terminal, screen));
 
   // The same shape again is not sent again.
   screen.Locate(11, 3);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_EQ(out.find(" q"), std::string::npos);
 
   screen.SetCursorShape(CursorShape::kHidden);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_FALSE(terminal.cursor().visible);
 
   out.clear();

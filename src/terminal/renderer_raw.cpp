@@ -57,9 +57,9 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
     MoveTo(view_, screen.row(), std::min(screen.column(), console::kScreenColumns), out);
   }
   // What the mode undos leave.
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  view_.shape = -1;
-  view_.visible = 1;
+  view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+  view_.shape = std::nullopt;
+  view_.visible = true;
 }
 
 ModeUndos ModeUndoBytes(const TerminalTraits& traits) {

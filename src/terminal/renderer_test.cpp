@@ -21,9 +21,7 @@ TEST_P(ColourModeTest, PaintsEveryColourAndRepaintsNothingUnchanged) {
   Screen screen = Painted(PaintColours);
   Renderer renderer(GetParam());
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_FALSE(HasStrayControl(out));
 
@@ -89,9 +87,7 @@ TEST(RendererTest, CellsNeverTouchedKeepWhatTheTerminalHad) {
   screen.Locate(10, 5);
   screen.PrintText("hello", false);
   Renderer renderer(Traits(ColourMode::kAnsi16));
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_EQ(terminal.RowText(3, 18), "shell prompt $ ls ");
   EXPECT_EQ(terminal.RowText(10, 10), "    hello ");
 }
@@ -100,9 +96,7 @@ TEST(RendererTest, IncrementalChangesSendOnlyWhatChanged) {
   Screen screen = Painted(PaintColours);
   Renderer renderer(Traits(ColourMode::kTrueColour));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
 
   screen.SetColour(14, 1);
   screen.Locate(5, 10);
@@ -113,9 +107,7 @@ TEST(RendererTest, IncrementalChangesSendOnlyWhatChanged) {
   screen.SetColour(31, 0);
   screen.Locate(22, 1);
   screen.PrintText("blinking white", false);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
 
   // One changed cell: the cursor already stands there (the output
@@ -123,9 +115,7 @@ TEST(RendererTest, IncrementalChangesSendOnlyWhatChanged) {
   screen.SetColour(31, 0);
   screen.Locate(22, 15);
   screen.PrintText("!", false);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_EQ(out, "\x1b[38;2;255;255;255;5m!");
 }
@@ -147,9 +137,7 @@ TEST(RendererTest, FullRowsOnNarrowAndWideTerminals) {
     Renderer renderer(Traits(ColourMode::kAnsi16));
     renderer.Resize(25, columns);
     Terminal terminal(25, columns);
-    std::string out;
-    renderer.Render(screen, out);
-    terminal.Feed(out);
+    std::string out = Frame(renderer, screen, terminal);
     EXPECT_TRUE(ShowsModel(terminal, screen)) << columns;
 
     screen.PutCell(1, 80, 'X');
@@ -159,9 +147,7 @@ TEST(RendererTest, FullRowsOnNarrowAndWideTerminals) {
     screen.PutCell(3, 2, 'V');
     screen.MoveTo(3, 81);
     screen.SetCursorShape(CursorShape::kLine);
-    out.clear();
-    renderer.Render(screen, out);
-    terminal.Feed(out);
+    out = Frame(renderer, screen, terminal);
     EXPECT_TRUE(ShowsModel(terminal, screen)) << columns;
     EXPECT_EQ(terminal.Position(), std::make_pair(3, 80)) << columns;
   }
@@ -206,9 +192,7 @@ TEST(RendererTest, ColouredClearOnALargerTerminalLeavesNothingStale) {
   screen.ClearScreen();
   screen.Locate(3, 4);
   screen.PrintText("title", false);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   for (int row = 1; row <= 30; ++row) {
     for (int column = 1; column <= 100; ++column) {
@@ -221,9 +205,7 @@ TEST(RendererTest, ColouredClearOnALargerTerminalLeavesNothingStale) {
   // Back to black: the surround follows the new clear.
   screen.SetColour(7, 0);
   screen.ClearScreen();
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_EQ(terminal.Background(28, 90), 0);
   EXPECT_EQ(terminal.Background(10, 95), 0);
@@ -256,16 +238,12 @@ TEST(RendererTest, ScrollingUsesTheScrollRegionAndKeepsRow25) {
   }
   Renderer renderer(Traits(ColourMode::kAnsi16));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   ASSERT_TRUE(ShowsModel(terminal, screen));
 
   for (int lines : {1, 3}) {
     for (int i = 0; i < lines; ++i) screen.PrintText("more", true);
-    out.clear();
-    renderer.Render(screen, out);
-    terminal.Feed(out);
+    out = Frame(renderer, screen, terminal);
     EXPECT_TRUE(ShowsModel(terminal, screen));
     EXPECT_NE(out.find("\x1b[1;24r"), std::string::npos);
     EXPECT_LT(out.size(), 40u) << lines;
@@ -282,9 +260,7 @@ TEST(RendererTest, SmallTerminalShowsTheNoticeThenTheGridWhenLargeEnough) {
   renderer.Resize(20, 60);
   Terminal terminal(20, 60);
   terminal.Feed("old content");
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_EQ(terminal.RowText(1, 44), "Please make the terminal at least 80 x 25.  ");
   EXPECT_EQ(terminal.RowText(2, 10), std::string(10, ' '));
   EXPECT_FALSE(terminal.cursor().visible);
@@ -294,9 +270,7 @@ TEST(RendererTest, SmallTerminalShowsTheNoticeThenTheGridWhenLargeEnough) {
 
   renderer.Resize(25, 80);
   terminal.Resize(25, 80);
-  out.clear();
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_EQ(terminal.RowText(1, 44).find("Please"), std::string::npos);
 }

@@ -22,9 +22,7 @@ TEST(RendererTest, EveryCodeShowsItsGlyph) {
   }
   Renderer renderer(Traits(ColourMode::kAnsi16));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_FALSE(HasStrayControl(out));
   EXPECT_EQ(terminal.Glyph(1, 2), U'\u263A');
@@ -40,9 +38,7 @@ TEST(RendererTest, WithoutUtf8OnlyAsciiReachesTheTerminal) {
   }
   Renderer renderer(Traits(ColourMode::kAnsi16, false, /*utf8=*/false));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   EXPECT_EQ(terminal.RowText(1, 5), "a???z");
   for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
 }
@@ -53,9 +49,7 @@ TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
   screen.Locate(23, 1);
   Renderer renderer(Traits(ColourMode::kAnsi16));
   Terminal terminal(25, 80);
-  std::string out;
-  renderer.Render(screen, out);
-  terminal.Feed(out);
+  std::string out = Frame(renderer, screen, terminal);
   std::string raw;
   renderer.RenderRaw("Overflow in 40\x01\x1b[2J\x07", raw);
   renderer.RenderRawLineEnd(raw);

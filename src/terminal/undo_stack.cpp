@@ -67,34 +67,26 @@ void UndoStack::ReplaceFoundSettings(const termios& found) {
   }
 }
 
-void UndoStack::Undo(const std::function<void(std::string_view)>& write) {
+void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& write) {
   // Bytes that follow each other go in one write; settings wait for the
   // bytes before them (TCSADRAIN) so that those are read in the old mode.
   std::string bytes;
-  for (std::size_t i = size(); i-- > 0;) {
-    const Entry& entry = entries_[i];
+  const std::size_t count = size();
+  for (std::size_t step = 0; step < count; ++step) {
+    const Entry& entry = entries_[undo ? count - 1 - step : step];
     if (!entry.settings) {
-      bytes.append(entry.undo.data(), entry.undo_length);
+      if (undo) {
+        bytes.append(entry.undo.data(), entry.undo_length);
+      } else {
+        bytes.append(entry.redo.data(), entry.redo_length);
+      }
       continue;
     }
     if (!bytes.empty()) write(bytes);
     bytes.clear();
-    tcsetattr(entry.fd, TCSADRAIN, &entry.found[entry.current.load(std::memory_order_acquire)]);
-  }
-  if (!bytes.empty()) write(bytes);
-}
-
-void UndoStack::Redo(const std::function<void(std::string_view)>& write) {
-  std::string bytes;
-  for (std::size_t i = 0; i < size(); ++i) {
-    const Entry& entry = entries_[i];
-    if (!entry.settings) {
-      bytes.append(entry.redo.data(), entry.redo_length);
-      continue;
-    }
-    if (!bytes.empty()) write(bytes);
-    bytes.clear();
-    tcsetattr(entry.fd, TCSADRAIN, &entry.set);
+    const termios& settings =
+        undo ? entry.found[entry.current.load(std::memory_order_acquire)] : entry.set;
+    tcsetattr(entry.fd, TCSADRAIN, &settings);
   }
   if (!bytes.empty()) write(bytes);
 }

@@ -33,9 +33,9 @@ class UndoStack {
   void ReplaceFoundSettings(const termios& found);
 
   // Gives every change back, the latest first; bytes go through write.
-  void Undo(const std::function<void(std::string_view)>& write);
+  void Undo(const std::function<void(std::string_view)>& write) { Replay(true, write); }
   // Makes the changes again after Undo, the first first.
-  void Redo(const std::function<void(std::string_view)>& write);
+  void Redo(const std::function<void(std::string_view)>& write) { Replay(false, write); }
   // Undo for a crash handler: writes straight to the descriptors.
   void UndoFromSignal() const;
   // Forgets every entry: the terminal is given back for good.
@@ -60,6 +60,8 @@ class UndoStack {
   };
 
   Entry* Reserve();
+  // Undo (the latest first, the found settings) or redo (the first first).
+  void Replay(bool undo, const std::function<void(std::string_view)>& write);
   void Publish();
 
   std::array<Entry, kCapacity> entries_{};

@@ -110,6 +110,14 @@ inline ::testing::AssertionResult ShowsModel(const Terminal& terminal,
   return ::testing::AssertionFailure() << bad << " cells differ:" << report;
 }
 
+// The bytes of the next frame, shown on terminal as well.
+inline std::string Frame(Renderer& renderer, const console::Screen& screen, Terminal& terminal) {
+  std::string out;
+  renderer.Render(screen, out);
+  terminal.Feed(out);
+  return out;
+}
+
 // Control bytes other than ESC, BS, CR and LF, outside escape sequences.
 inline bool HasStrayControl(std::string_view bytes) {
   for (char c : bytes) {
