@@ -16,7 +16,8 @@ include(GoogleTest)
 # against the target's program (make test-arm64).
 file(GLOB_RECURSE UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*_test.cpp)
 foreach(test_source IN LISTS UNIT_TESTS)
-  file(STRINGS ${test_source} needs_vterm REGEX "#include <vterm.h>")
+  file(STRINGS ${test_source} needs_vterm
+       REGEX "#include [<\"](vterm.h|support/vterm_screen.h|support/renderer_terminal.h)")
   if(needs_vterm)
     continue()
   endif()

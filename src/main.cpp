@@ -2,6 +2,7 @@
 // oscillator, on a full-screen text console.
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 #include "calculator/calculator_main.h"
@@ -11,8 +12,8 @@
 #include "errors/error_code.h"
 #include "errors/program_end.h"
 #include "printer/printer_choice.h"
+#include "terminal/open_backend.h"
 #include "terminal/signal_watch.h"
-#include "terminal/terminal_backend.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace {
 // here, so the state, the printer and the terminal are all given back when it
 // reaches main.
 int Run(const cli::CommandLine& command_line) {
-  terminal::TerminalBackend backend;
-  if (!backend.Prepare()) {
+  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(0, 1);
+  if (backend == nullptr) {
     // The console cannot be set up: the message alone, between two line ends.
     const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);
     std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
@@ -33,7 +34,7 @@ int Run(const cli::CommandLine& command_line) {
   printer::ChosenPrinterDevice printer(printer::RequestFromEnvironment(command_line.printer),
                                        printer::SystemProbes());
   calculator::ProgramState state(printer);
-  console::OpenConsole(backend);
+  console::OpenConsole(*backend);
   calculator::CalculatorMain();
 }
 

@@ -33,12 +33,11 @@ class ScriptedInput : public KeyInput {
   // Called at every wait for a key (a pump without a time limit).
   void set_on_wait(std::function<void()> on_wait) { on_wait_ = std::move(on_wait); }
 
-  bool Pump(Keyboard& keyboard, int timeout_ms) override {
+  KeysRead Pump(int timeout_ms) override {
     if (timeout_ms < 0 && on_wait_) on_wait_();
-    if (next_ == items_.size()) return false;
-    if (items_[next_].pause_before && timeout_ms == 0) return true;
-    keyboard.Push(items_[next_++].key);
-    return true;
+    if (next_ == items_.size()) return {.key_downs = {}, .ended = true};
+    if (items_[next_].pause_before && timeout_ms == 0) return {};
+    return {.key_downs = {items_[next_++].key}};
   }
 
  private:

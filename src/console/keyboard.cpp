@@ -5,17 +5,17 @@
 
 namespace console {
 
-void Keyboard::Push(Key key) {
-  ++key_downs_;
-  queue_.push_back(key);
-}
-
 bool Keyboard::PumpOnce(int timeout_ms) {
   if (ended_ || input_ == nullptr) {
     ended_ = true;
     return false;
   }
-  if (!input_->Pump(*this, timeout_ms)) ended_ = true;
+  const KeysRead read = input_->Pump(timeout_ms);
+  for (const std::optional<Key>& key : read.key_downs) {
+    ++key_downs_;
+    if (key) queue_.push_back(*key);
+  }
+  if (read.ended) ended_ = true;
   return !ended_;
 }
 

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "console/basic_types.h"
 
@@ -17,16 +19,22 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
-class Keyboard;
+// What one wait for input brought.
+struct KeysRead {
+  // Each key-down in the order typed; std::nullopt for one that yields no
+  // key (Shift alone, Print Screen).
+  std::vector<std::optional<Key>> key_downs;
+  // The input has ended for good, after these.
+  bool ended = false;
+};
 
 // Where keys come from: the terminal, redirected input, or a test script.
 class KeyInput {
  public:
   virtual ~KeyInput() = default;
-  // Waits up to timeout_ms (negative: without limit) for input and hands what
-  // arrives to the keyboard (Push, NoteKeyDown). Returns false once the input
-  // has ended for good.
-  virtual bool Pump(Keyboard& keyboard, int timeout_ms) = 0;
+  // Waits up to timeout_ms (negative: without limit) for input and returns
+  // what arrived; nothing when the time ran out first.
+  virtual KeysRead Pump(int timeout_ms) = 0;
 };
 
 // The key queue and the key-down notice.
@@ -38,11 +46,6 @@ class Keyboard {
     input_ = input;
     live_ = live;
   }
-
-  // From the input: a key-down that yields a key, and one that yields none
-  // (Shift alone, Print Screen).
-  void Push(Key key);
-  void NoteKeyDown() { ++key_downs_; }
 
   // Waits for a key-down after the call; the key stays in the queue. At the
   // end of redirected input the program ends normally (InputEnded).

@@ -22,18 +22,14 @@ class TypingKeyboard : public KeyInput {
   std::deque<Event> typed_before;
   std::deque<Event> typed_during;
 
-  bool Pump(Keyboard& keyboard, int timeout_ms) override {
+  KeysRead Pump(int timeout_ms) override {
     std::deque<Event>& source =
         !typed_before.empty() || timeout_ms == 0 ? typed_before : typed_during;
-    if (source.empty()) return timeout_ms == 0 || !typed_during.empty();
+    if (source.empty()) return {.key_downs = {}, .ended = timeout_ms != 0 && typed_during.empty()};
     const Event event = source.front();
     source.pop_front();
-    if (event.key_down_only) {
-      keyboard.NoteKeyDown();
-    } else {
-      keyboard.Push(event.key);
-    }
-    return true;
+    if (event.key_down_only) return {.key_downs = {std::nullopt}};
+    return {.key_downs = {event.key}};
   }
 };
 

@@ -66,7 +66,6 @@ class KeyDecoder {
   // a read still waits, since it may be the first byte of a sequence split
   // between two reads.
   void set_kitty_protocol(bool on) { kitty_ = on; }
-  bool kitty_protocol() const { return kitty_; }
 
   // Announces a cursor position query (CSI 6n) just sent. xterm's Ctrl+F3 is
   // CSI 1;5R, which is also the answer for row 1, column 5: while a query is

@@ -3,30 +3,18 @@
 
 #include <termios.h>
 
+#include "terminal/undo_stack.h"
+
 namespace terminal {
 
-// The terminal settings found at start, and the single-key mode the console
-// needs: no echo, no line buffering, no signal keys (the break key reaches
-// the program as a key), no flow control, no output processing.
-class RawMode {
- public:
-  // Saves the settings of fd and switches it to raw mode. False when fd is
-  // not a terminal or refuses the change.
-  bool Enter(int fd);
-  // Raw mode again after a stop (SIGCONT).
-  void Reenter();
-  // Puts back exactly what was found. Safe to call more than once, and from
-  // a signal handler (tcsetattr is async-signal-safe).
-  void Restore();
-  bool active() const { return active_; }
+// The single-key mode the console needs, made from the settings found: no
+// echo, no line buffering, no signal keys (the break key reaches the program
+// as a key), no flow control, no output processing.
+termios RawSettings(const termios& found);
 
- private:
-  int fd_ = -1;
-  termios saved_{};
-  termios raw_{};
-  bool saved_valid_ = false;
-  bool active_ = false;
-};
+// Switches terminal fd to raw mode and pushes what gives its settings back.
+// False when fd is not a terminal or refuses the change.
+bool EnterRawMode(int fd, UndoStack& undo);
 
 }  // namespace terminal
 

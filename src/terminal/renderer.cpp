@@ -1,15 +1,14 @@
 #include "terminal/renderer.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "terminal/colour.h"
 #include "terminal/cp437.h"
+#include "terminal/utf8.h"
 
 namespace terminal {
 namespace {
@@ -23,70 +22,7 @@ using console::kWindowTop;
 
 constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
 
-struct Rgb {
-  int red, green, blue;
-};
-
-// The standard VGA text palette, by PC colour number.
-constexpr Rgb kPalette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
-
-// ANSI colour numbers have red in bit 0 and blue in bit 2, the PC the other
-// way round.
-int AnsiNumber(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
-
-// The entry of the 256-colour table nearest to a colour, from the 6 x 6 x 6
-// cube and the grey ramp only: entries 0-15 follow the user's theme, so
-// their colours are not known.
-int Nearest256(const Rgb& colour) {
-  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
-  auto distance = [&](int r, int g, int b) {
-    return (r - colour.red) * (r - colour.red) + (g - colour.green) * (g - colour.green) +
-           (b - colour.blue) * (b - colour.blue);
-  };
-  int best = 16;
-  int best_distance = distance(0, 0, 0);
-  for (int i = 16; i < 256; ++i) {
-    int d;
-    if (i < 232) {
-      const int n = i - 16;
-      d = distance(kLevels[n / 36], kLevels[n / 6 % 6], kLevels[n % 6]);
-    } else {
-      const int grey = 8 + 10 * (i - 232);
-      d = distance(grey, grey, grey);
-    }
-    if (d < best_distance) {
-      best = i;
-      best_distance = d;
-    }
-  }
-  return best;
-}
-
-std::string ColourParameter(ColourMode mode, int pc, bool foreground) {
-  switch (mode) {
-    case ColourMode::kTrueColour: {
-      const Rgb& c = kPalette[pc];
-      return std::string(foreground ? "38;2;" : "48;2;") + std::to_string(c.red) + ';' +
-             std::to_string(c.green) + ';' + std::to_string(c.blue);
-    }
-    case ColourMode::k256:
-      return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(Nearest256(kPalette[pc]));
-    case ColourMode::kAnsi16:
-      break;
-  }
-  // Backgrounds are 0-7 only, so 40-47 serve every terminal; bright
-  // foregrounds use 90-97, which the Linux console knows too.
-  if (!foreground) return std::to_string(40 + AnsiNumber(pc));
-  return std::to_string((pc & 8 ? 90 : 30) + AnsiNumber(pc & 7));
-}
-
 std::string Csi(int count, char final_byte) {
   std::string s = "\x1b[";
   if (count != 1) s += std::to_string(count);
@@ -119,43 +55,6 @@ Cell Visible(const Cell& cell) {
 
 }  // namespace
 
-TerminalTraits TraitsFromEnvironment() {
-  TerminalTraits traits;
-  const char* term_value = std::getenv("TERM");
-  const char* colorterm_value = std::getenv("COLORTERM");
-  const std::string_view term = term_value ? term_value : "";
-  const std::string_view colorterm = colorterm_value ? colorterm_value : "";
-  if (term == "linux" || term.starts_with("linux-")) {
-    // The console maps 24-bit colours to its 16 by a rough rule; its own 16
-    // are the VGA palette already.
-    traits.linux_console = true;
-    traits.colours = ColourMode::kAnsi16;
-  } else if (colorterm == "truecolor" || colorterm == "24bit") {
-    traits.colours = ColourMode::kTrueColour;
-  } else if (term.find("256color") != std::string_view::npos) {
-    traits.colours = ColourMode::k256;
-  }
-  // A private locale object, so the program's global locale stays "C".
-  if (locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr))) {
-    traits.utf8 = std::strcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-    freelocale(locale);
-  } else {
-    // A locale named in the environment but not installed here: its name
-    // still tells what the terminal expects.
-    std::string name;
-    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-      const char* value = std::getenv(variable);
-      if (value && *value) {
-        name = value;
-        break;
-      }
-    }
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    traits.utf8 = name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
-  }
-  return traits;
-}
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
 
@@ -178,19 +77,15 @@ void Renderer::Invalidate() {
   invalidated_ = true;
 }
 
-void Renderer::Forget() {
-  const bool shape_sent = view_.shape_sent;
-  view_ = View{};
-  view_.shape_sent = shape_sent;
-}
+void Renderer::Forget() { view_ = View{}; }
 
 void Renderer::ShowNotice(std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[H";
   out += kNotice;
   out += "\x1b[?25l";
   Forget();
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  view_.visible = 0;
+  view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+  view_.visible = false;
   notice_shown_ = true;
   clear_needed_ = true;
 }
@@ -227,9 +122,9 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
                         view_.outside_background != clear_background);
 
   auto finish = [&](View& view, std::string& bytes) {
-    if (screen.cursor_shape() == CursorShape::kHidden && view.visible != 0) {
+    if (screen.cursor_shape() == CursorShape::kHidden && view.visible != false) {
       bytes += "\x1b[?25l";
-      view.visible = 0;
+      view.visible = false;
     }
     Paint(screen, view, bytes);
     PlaceCursor(screen, view, bytes);
@@ -314,7 +209,7 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
         }
         if (static_cast<int>(erase.size()) < differing) {
           MoveTo(view, row, column, out);
-          SetPen(view, -1, background, -1, out);
+          SetBackground(view, background, out);
           out += to_line_end ? erase : Csi(length, 'X');
           for (int c = column; c < end; ++c) {
             view.cells[Index(row, c)] = Shown{true, ' ', want.attribute};
@@ -326,10 +221,10 @@ void Renderer::Paint(const console::Screen& screen, View& view, std::string& out
       }
       MoveTo(view, row, column, out);
       if (want.character == ' ') {
-        SetPen(view, -1, Background(want.attribute), -1, out);
+        SetBackground(view, Background(want.attribute), out);
       } else {
-        SetPen(view, Foreground(want.attribute), Background(want.attribute),
-               Blinks(want.attribute) ? 1 : 0, out);
+        SetPen(view, Foreground(want.attribute), Background(want.attribute), Blinks(want.attribute),
+               out);
       }
       AppendGlyph(want.character, out);
       have = Shown{true, want.character, want.attribute};
@@ -362,12 +257,11 @@ void Renderer::PlaceCursor(const console::Screen& screen, View& view, std::strin
       out += "\x1b[" + std::to_string(shape) + " q";
     }
     view.shape = shape;
-    view.shape_sent = true;
   }
   MoveTo(view, row, column, out);
-  if (view.visible != 1) {
+  if (view.visible != true) {
     out += "\x1b[?25h";
-    view.visible = 1;
+    view.visible = true;
   }
 }
 
@@ -429,8 +323,8 @@ std::string Renderer::HorizontalMove(const View& view, int row, int from, int to
   return best;
 }
 
-void Renderer::SetPen(View& view, int foreground, int background, int blink,
-                      std::string& out) const {
+void Renderer::SetPen(View& view, std::optional<int> foreground, int background,
+                      std::optional<bool> blink, std::string& out) const {
   Pen& pen = view.pen;
   auto join = [](const std::vector<std::string>& parts) {
     std::string s = "\x1b[";
@@ -442,29 +336,29 @@ void Renderer::SetPen(View& view, int foreground, int background, int blink,
   };
   std::vector<std::string> changes;
   if (pen.known) {
-    if (foreground >= 0 && pen.foreground != foreground) {
-      changes.push_back(ColourParameter(traits_.colours, foreground, true));
+    if (foreground && pen.foreground != foreground) {
+      changes.push_back(ColourParameter(traits_.colours, *foreground, true));
     }
     if (pen.background != background) {
       changes.emplace_back(ColourParameter(traits_.colours, background, false));
     }
-    if (blink >= 0 && pen.blink != (blink == 1)) changes.emplace_back(blink == 1 ? "5" : "25");
+    if (blink && pen.blink != *blink) changes.emplace_back(*blink ? "5" : "25");
     if (changes.empty()) return;
   }
   std::vector<std::string> reset = {"0"};
-  if (foreground >= 0) reset.push_back(ColourParameter(traits_.colours, foreground, true));
+  if (foreground) reset.push_back(ColourParameter(traits_.colours, *foreground, true));
   reset.emplace_back(ColourParameter(traits_.colours, background, false));
-  if (blink == 1) reset.emplace_back("5");
+  if (blink.value_or(false)) reset.emplace_back("5");
   const std::string by_change = pen.known ? join(changes) : std::string();
   const std::string by_reset = join(reset);
   if (pen.known && by_change.size() <= by_reset.size()) {
     out += by_change;
-    if (foreground >= 0) pen.foreground = foreground;
-    if (blink >= 0) pen.blink = blink == 1;
+    if (foreground) pen.foreground = foreground;
+    if (blink) pen.blink = *blink;
   } else {
     out += by_reset;
-    pen.foreground = foreground >= 0 ? foreground : kDefaultColour;
-    pen.blink = blink == 1;
+    pen.foreground = foreground;
+    pen.blink = blink.value_or(false);
   }
   pen.background = background;
   pen.known = true;
@@ -472,7 +366,7 @@ void Renderer::SetPen(View& view, int foreground, int background, int blink,
 
 void Renderer::ClearTerminal(View& view, int background, std::string& out) const {
   // Terminals erase in the current background (background colour erase).
-  SetPen(view, -1, background, -1, out);
+  SetBackground(view, background, out);
   out += "\x1b[2J";
   view.cells.fill(Shown{true, ' ', static_cast<std::uint8_t>(background << 4)});
   view.outside_background = background;
@@ -483,7 +377,7 @@ void Renderer::ScrollWindow(View& view, int lines, int background, std::string& 
   // top left, where deleting lines pulls the rows below up and brings blank
   // ones in at the region's bottom, in the current background. Every
   // terminal knows delete-line; the Linux console has no scroll-up.
-  SetPen(view, -1, background, -1, out);
+  SetBackground(view, background, out);
   out += "\x1b[" + std::to_string(kWindowTop) + ';' + std::to_string(kWindowBottom) + 'r';
   out += Csi(lines, 'M');
   out += "\x1b[r";
@@ -512,73 +406,7 @@ void Renderer::AppendGlyph(std::uint8_t code, std::string& out) const {
     out += '?';
     return;
   }
-  const char32_t c = Cp437Glyph(code);
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-void Renderer::RawLineFeed() {
-  if (view_.row == 0) return;
-  if (view_.row < rows_) {
-    ++view_.row;
-  } else {
-    // The terminal scrolled as a whole: the grid is no longer where it was.
-    const View kept = view_;
-    Forget();
-    view_.row = kept.row;
-    view_.pen = kept.pen;
-    view_.visible = kept.visible;
-    view_.shape = kept.shape;
-  }
-  view_.column = 1;
-}
-
-void Renderer::RenderRaw(std::string_view text, std::string& out) {
-  raw_written_ = true;
-  for (char byte : text) {
-    // The text wraps at the grid's width, also on a wider terminal.
-    if (view_.row != 0 && view_.column > kScreenColumns) {
-      out += "\r\n";
-      RawLineFeed();
-    }
-    AppendGlyph(static_cast<std::uint8_t>(byte), out);
-    if (view_.row == 0) continue;
-    if (view_.row <= kScreenRows) view_.cells[Index(view_.row, view_.column)].known = false;
-    ++view_.column;
-  }
-  if (view_.row == 0 && !text.empty()) {
-    // Written at a cursor not known: any cell may have been covered.
-    for (Shown& cell : view_.cells) cell.known = false;
-  }
-}
-
-void Renderer::RenderRawLineEnd(std::string& out) {
-  raw_written_ = true;
-  out += "\r\n";
-  RawLineFeed();
-}
-
-void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
-  out += "\x1b[0m";
-  view_.pen = Pen{true, kDefaultColour, kDefaultColour, false};
-  if (GridFits() && !raw_written_) {
-    MoveTo(view_, screen.row(), std::min(screen.column(), kScreenColumns), out);
-  }
-  if (view_.shape_sent) {
-    out += traits_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
-    view_.shape = -1;
-    view_.shape_sent = false;
-  }
-  out += "\x1b[?25h";
-  view_.visible = 1;
+  AppendUtf8(Cp437Glyph(code), out);
 }
 
 }  // namespace terminal

@@ -3,23 +3,24 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/screen.h"
+#include "terminal/terminal_traits.h"
 
 namespace terminal {
 
-enum class ColourMode { kAnsi16, k256, kTrueColour };
-
-// What the renderer may send, found once at start from the environment.
-struct TerminalTraits {
-  ColourMode colours = ColourMode::kAnsi16;
-  bool linux_console = false;  // bright foregrounds SGR 90-97, backgrounds 40-47 only
-  bool utf8 = true;            // glyphs outside ASCII as UTF-8, else "?"
+// The modes the renderer may set, each with what undoes it, in the order
+// set: colours (SGR), the cursor's visibility, its shape (the terminal's own
+// again; the Linux console has a sequence of its own for it).
+struct ModeUndos {
+  std::string_view colours;
+  std::string_view visibility;
+  std::string_view shape;
 };
-// COLORTERM=truecolor/24bit, TERM=*256color*, TERM=linux, and the locale.
-TerminalTraits TraitsFromEnvironment();
+ModeUndos ModeUndoBytes(const TerminalTraits& traits);
 
 // Brings the terminal to the screen model with as few bytes as it can: it
 // keeps what the terminal shows (the front buffer), sends only the cells that
@@ -44,8 +45,8 @@ class Renderer {
   void RenderRaw(std::string_view text, std::string& out);
   // Carriage return and line feed at the terminal's cursor.
   void RenderRawLineEnd(std::string& out);
-  // What ends the program's use of the terminal: colours reset, cursor shown
-  // with the shape found at start.
+  // The last frame's end: the cursor where the model has it. The modes the
+  // renderer set are undone with ModeUndoBytes, sent after it.
   void RenderRelease(const console::Screen& screen, std::string& out);
 
  private:
@@ -58,15 +59,14 @@ class Renderer {
     std::uint8_t character = ' ';
     std::uint8_t attribute = 0;
   };
-  // The terminal's own colours, which SGR 0 leaves: none of the palette.
-  static constexpr int kDefaultColour = -2;
   // The terminal's current SGR state: palette numbers 0-15 (foreground) and
-  // 0-7 (background). Not known at start: anything may be on, reverse video
-  // included, so the first SGR starts with a reset.
+  // 0-7 (background), none for the terminal's own colours, which SGR 0
+  // leaves. Not known at start: anything may be on, reverse video included,
+  // so the first SGR starts with a reset.
   struct Pen {
     bool known = false;
-    int foreground = 0;
-    int background = 0;
+    std::optional<int> foreground = 0;
+    std::optional<int> background = 0;
     bool blink = false;
   };
   // What the renderer knows of the terminal: the grid's cells, the cursor
@@ -77,15 +77,13 @@ class Renderer {
     int row = 0;
     int column = 0;
     Pen pen;
-    // The background of the terminal beyond the grid, -1 when it may still
-    // show earlier output.
-    int outside_background = -1;
-    // Cursor visibility: -1 not known, 0 hidden, 1 shown.
-    int visible = -1;
-    // The cursor shape sent last (-1: not known), and whether one was ever
-    // sent, which the release undoes.
-    int shape = -1;
-    bool shape_sent = false;
+    // The background of the terminal beyond the grid; none while it may
+    // still show earlier output.
+    std::optional<int> outside_background;
+    // Whether the cursor is shown; none while not known.
+    std::optional<bool> visible;
+    // The cursor shape sent last (the number of CSI n q); none while not known.
+    std::optional<int> shape;
   };
 
   bool GridFits() const;
@@ -95,7 +93,13 @@ class Renderer {
   void PlaceCursor(const console::Screen& screen, View& view, std::string& out) const;
   void MoveTo(View& view, int row, int column, std::string& out) const;
   std::string HorizontalMove(const View& view, int row, int from, int to) const;
-  void SetPen(View& view, int foreground, int background, int blink, std::string& out) const;
+  // The pen for a cell; a foreground or blink of none leaves the pen's as
+  // they are, since a blank shows only its background.
+  void SetPen(View& view, std::optional<int> foreground, int background, std::optional<bool> blink,
+              std::string& out) const;
+  void SetBackground(View& view, int background, std::string& out) const {
+    SetPen(view, std::nullopt, background, std::nullopt, out);
+  }
   void ClearTerminal(View& view, int background, std::string& out) const;
   void ScrollWindow(View& view, int lines, int background, std::string& out) const;
   void AppendGlyph(std::uint8_t code, std::string& out) const;

@@ -6,9 +6,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
-#include "terminal/raw_mode.h"
+#include "terminal/undo_stack.h"
 
 namespace terminal {
 namespace {
@@ -17,11 +16,8 @@ constexpr std::array kWatched = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGC
 constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 int write_fd = -1;
-RawMode* crash_raw = nullptr;
+const UndoStack* crash_undo = nullptr;
 int crash_output = -1;
-// Fixed storage, so that the crash handler touches no heap.
-char crash_bytes[128];
-std::size_t crash_length = 0;
 
 struct sigaction previous[NSIG];
 
@@ -36,11 +32,12 @@ void OnSignal(int sig) {
 }
 
 void OnCrash(int sig) {
-  if (crash_output >= 0 && crash_length > 0) {
-    ssize_t ignored = write(crash_output, crash_bytes, crash_length);
+  // The shell's prompt after us starts on a line of its own.
+  if (crash_output >= 0) {
+    ssize_t ignored = write(crash_output, "\r\n", 2);
     (void)ignored;
   }
-  if (crash_raw != nullptr) crash_raw->Restore();
+  if (crash_undo != nullptr) crash_undo->UndoFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -55,23 +52,17 @@ void Handle(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void SignalWatch::Install(RawMode* raw, const std::string& restore_bytes, int output_fd) {
+void SignalWatch::Install(const UndoStack* undo, int output_fd) {
   if (installed_) return;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
   read_fd_ = fds[0];
   write_fd = fds[1];
-  crash_raw = raw;
+  crash_undo = undo;
   crash_output = output_fd;
-  SetRestoreBytes(restore_bytes);
   for (int sig : kWatched) Handle(sig, OnSignal, SA_RESTART);
   for (int sig : kCrashes) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
   installed_ = true;
-}
-
-void SignalWatch::SetRestoreBytes(const std::string& restore_bytes) {
-  crash_length = std::min(restore_bytes.size(), sizeof crash_bytes);
-  std::memcpy(crash_bytes, restore_bytes.data(), crash_length);
 }
 
 void SignalWatch::Uninstall() {
@@ -81,7 +72,7 @@ void SignalWatch::Uninstall() {
   close(read_fd_);
   close(write_fd);
   read_fd_ = write_fd = -1;
-  crash_raw = nullptr;
+  crash_undo = nullptr;
   installed_ = false;
 }
 

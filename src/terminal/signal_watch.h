@@ -1,11 +1,9 @@
 #ifndef ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 #define ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 
-#include <string>
-
 namespace terminal {
 
-class RawMode;
+class UndoStack;
 
 // The signals that concern the terminal. Their handlers only write the
 // signal's number to a pipe, which the key wait watches; the work is done
@@ -13,17 +11,15 @@ class RawMode;
 // itself (with async-signal-safe calls only) and dies by the same signal.
 class SignalWatch {
  public:
-  // Installs the handlers. raw and restore_bytes (what shows the cursor and
-  // undoes the terminal modes) are used by the crash handler.
-  void Install(RawMode* raw, const std::string& restore_bytes, int output_fd);
+  // Installs the handlers. The crash handler replays undo, which must outlive
+  // the installation, and ends the line on output_fd (-1: none).
+  void Install(const UndoStack* undo, int output_fd);
   // The previous handlers back. Idempotent.
   void Uninstall();
   // The read end of the pipe: readable when a signal arrived.
   int fd() const { return read_fd_; }
   // The next signal that arrived, or 0.
   int Take();
-  // Updates what the crash handler writes.
-  void SetRestoreBytes(const std::string& restore_bytes);
 
  private:
   int read_fd_ = -1;

@@ -2,13 +2,13 @@
 // windows resized in a storm, stops in the middle of a key, and a terminal
 // that vanishes while the program waits.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -361,9 +361,17 @@ TEST(ResizeInsideAKeyTest, ArrowSplitByAResizeIsStillAnArrow) {
 // The terminal vanishes while the program waits somewhere.
 
 // Processor time the process has used so far (user and system), or -1.
+// The process may end and be reaped between the open and the read, which
+// then fails with ESRCH: read(2) itself, since a file stream throws there.
 long CpuTicks(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buffer[1024];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0) return -1;
+  const std::string stat(buffer, static_cast<std::size_t>(n));
   const std::size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return -1;
   std::istringstream fields(stat.substr(name_end + 2));

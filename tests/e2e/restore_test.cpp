@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 
@@ -50,29 +51,57 @@ const WayOut kWaysOut[] = {
     {"SIGABRT", [](PtyTerminal& t) { t.Signal(SIGABRT); }, Killed(SIGABRT)},
 };
 
-class RestoreTest : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+// Terminals that differ in what the program sends them: the cursor shape
+// goes by its own sequence on the Linux console, which speaks no kitty
+// protocol; a multiplexer and kitty itself by the common one.
+struct TerminalKind {
+  const char* term;
+  bool kitty;
+};
+
+const TerminalKind kTerminals[] = {
+    {"xterm-256color", false}, {"xterm-256color", true}, {"linux", false},
+    {"tmux-256color", false},  {"xterm-kitty", true},
+};
+
+class RestoreTest : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(RestoreTest, TerminalIsAsItWasFound) {
   const WayOut& way = kWaysOut[std::get<0>(GetParam())];
-  const bool kitty = std::get<1>(GetParam());
-  SCOPED_TRACE(std::string(way.name) + (kitty ? " with the kitty protocol" : ""));
+  const TerminalKind& kind = kTerminals[std::get<1>(GetParam())];
+  SCOPED_TRACE(std::string(way.name) + " on " + kind.term +
+               (kind.kitty ? " with the kitty protocol" : ""));
   PtyTerminal term;
+  const CursorState found = term.Cursor();
   PtyOptions options;
-  options.answer_kitty_query = kitty;
+  options.answer_kitty_query = kind.kitty;
+  options.env["TERM"] = kind.term;
   ASSERT_TRUE(StartCalculator(term, options));
   EXPECT_TRUE(term.InRawMode());
-  EXPECT_EQ(term.kitty_flags_stack_depth(), kitty ? 1 : 0);
+  EXPECT_EQ(term.kitty_flags_stack_depth(), kind.kitty ? 1 : 0);
   way.leave(term);
   EXPECT_EQ(term.WaitForExit(), way.status);
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
-  EXPECT_TRUE(term.Cursor().visible);
+  const CursorState left = term.Cursor();
+  EXPECT_TRUE(left.visible);
+  EXPECT_EQ(left.shape, found.shape);
+  EXPECT_EQ(left.linux_size, found.linux_size);
   EXPECT_EQ(term.kitty_flags_stack_depth(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWayOut, RestoreTest,
-                         ::testing::Combine(::testing::Range(0,
-                                                             static_cast<int>(std::size(kWaysOut))),
-                                            ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, RestoreTest,
+    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kWaysOut))),
+                       ::testing::Range(0, static_cast<int>(std::size(kTerminals)))),
+    [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+      const TerminalKind& kind = kTerminals[std::get<1>(info.param)];
+      std::string name = std::string(kWaysOut[std::get<0>(info.param)].name) + "_" + kind.term +
+                         (kind.kitty ? "_kitty" : "");
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
 
 TEST(StopAndContinueTest, StoppedTerminalIsRestoredAndRepaintedAfter) {
   PtyTerminal term;

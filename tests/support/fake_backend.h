@@ -30,16 +30,16 @@ class FakeBackend : public console::ConsoleBackend {
   bool interactive() const override { return interactive_; }
   // One scripted key per call, as a terminal delivers a key typed after the
   // wait began; false once the script is used up.
-  bool Pump(console::Keyboard& keyboard, int) override {
+  console::KeysRead Pump(int) override {
     if (screen_ != nullptr) {
       std::vector<std::string> rows;
       for (int row = 1; row <= console::kScreenRows; ++row) rows.push_back(screen_->RowText(row));
       screens.push_back(rows);
     }
-    if (script_.empty()) return false;
-    keyboard.Push(script_.front());
+    if (script_.empty()) return {.key_downs = {}, .ended = true};
+    const console::Key key = script_.front();
     script_.pop_front();
-    return true;
+    return {.key_downs = {key}};
   }
   void OnBell() override { ++bells; }
 

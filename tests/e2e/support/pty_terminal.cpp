@@ -216,34 +216,20 @@ std::string FormatTermios(const termios& settings) {
 }
 
 PtyTerminal::PtyTerminal() {
-  vterm_ = vterm_new(25, 80);
-  vterm_set_utf8(vterm_, 1);
-  vterm_output_set_callback(vterm_, &PtyTerminal::OnOutput, this);
-  state_ = vterm_obtain_state(vterm_);
-  screen_ = vterm_obtain_screen(vterm_);
-  static const VTermScreenCallbacks kCallbacks = [] {
-    VTermScreenCallbacks callbacks = {};
-    callbacks.settermprop = &PtyTerminal::OnTermProp;
-    callbacks.bell = &PtyTerminal::OnBell;
-    return callbacks;
-  }();
-  vterm_screen_set_callbacks(screen_, &kCallbacks, this);
-  // As in xterm, a program that switches to the alternate screen hides what
-  // it took over, and shows it again when it switches back.
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
+  vterm_.set_answer_sink([this](std::string_view answer) {
+    if (!drop_answers_) pending_input_ += answer;
+  });
 }
 
 PtyTerminal::~PtyTerminal() {
   KillAll();
   if (master_ >= 0) close(master_);
   if (reports_ >= 0) close(reports_);
-  vterm_free(vterm_);
 }
 
 void PtyTerminal::Inject(std::string_view bytes) {
   drop_answers_ = true;
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_.Feed(bytes);
   drop_answers_ = false;
 }
 
@@ -252,15 +238,13 @@ void PtyTerminal::Inject(std::string_view bytes) {
   answer_kitty_query_ = options.answer_kitty_query;
   if (options.vga_palette) {
     for (int ansi = 0; ansi < 16; ++ansi) {
-      Rgb rgb = kVgaPalette[AnsiToVga(ansi)];
-      VTermColor colour;
-      vterm_color_rgb(&colour, rgb.red, rgb.green, rgb.blue);
-      vterm_state_set_palette_color(state_, ansi, &colour);
+      const Rgb rgb = kVgaPalette[AnsiToVga(ansi)];
+      vterm_.SetPaletteColour(ansi, rgb.red, rgb.green, rgb.blue);
     }
   }
-  vterm_state_set_bold_highbright(state_, options.bold_is_bright ? 1 : 0);
+  vterm_.set_bold_is_bright(options.bold_is_bright);
   if (options.rows != rows() || options.columns != columns()) {
-    vterm_set_size(vterm_, options.rows, options.columns);
+    vterm_.Resize(options.rows, options.columns);
   }
 
   std::vector<std::string> argv = options.argv;
@@ -455,16 +439,13 @@ void PtyTerminal::Feed(const char* bytes, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     Scan before = scan_;
     ScanKitty(bytes[i]);
-    if (before == Scan::kCsi && scan_ == Scan::kGround && !csi_.empty() && csi_.back() == 'u') {
-      vterm_input_write(vterm_, bytes + fed, i + 1 - fed);
+    if (before == Scan::kCsi && scan_ == Scan::kGround && !csi_.empty()) {
+      vterm_.Feed(std::string_view(bytes + fed, i + 1 - fed));
       fed = i + 1;
-      char leader = csi_.front();
-      if (leader == '?' || leader == '>' || leader == '<' || leader == '=') {
-        HandleKitty(leader, std::string_view(csi_).substr(1, csi_.size() - 2));
-      }
+      HandleIgnored(csi_);
     }
   }
-  vterm_input_write(vterm_, bytes + fed, size - fed);
+  vterm_.Feed(std::string_view(bytes + fed, size - fed));
 }
 
 void PtyTerminal::ScanKitty(char byte) {
@@ -496,6 +477,17 @@ void PtyTerminal::ScanKitty(char byte) {
       }
       // Other control bytes inside a CSI are executed and do not end it.
       return;
+  }
+}
+
+void PtyTerminal::HandleIgnored(std::string_view csi) {
+  const char leader = csi.front();
+  const std::string_view params = csi.substr(1, csi.size() - 2);
+  if (csi.back() == 'u' && (leader == '?' || leader == '>' || leader == '<' || leader == '=')) {
+    HandleKitty(leader, params);
+  } else if (csi.back() == 'c' && leader == '?') {
+    // Only its first number matters here: the size, 0 for the default.
+    linux_cursor_size_ = std::atoi(std::string(params.substr(0, params.find(';'))).c_str());
   }
 }
 
@@ -659,7 +651,7 @@ void PtyTerminal::Signal(int signal) {
 }
 
 void PtyTerminal::Resize(int rows, int columns) {
-  vterm_set_size(vterm_, rows, columns);
+  vterm_.Resize(rows, columns);
   if (master_ < 0) return;
   winsize size = {};
   size.ws_row = static_cast<unsigned short>(rows);
@@ -694,25 +686,15 @@ void PtyTerminal::KillAll() {
   leader_pid_ = -1;
 }
 
-int PtyTerminal::rows() const {
-  int rows, columns;
-  vterm_get_size(vterm_, &rows, &columns);
-  return rows;
-}
+int PtyTerminal::rows() const { return vterm_.rows(); }
 
-int PtyTerminal::columns() const {
-  int rows, columns;
-  vterm_get_size(vterm_, &rows, &columns);
-  return columns;
-}
+int PtyTerminal::columns() const { return vterm_.columns(); }
 
 e2e::Cell PtyTerminal::Cell(int row, int column) const {
   e2e::Cell cell;
-  VTermScreenCell raw;
-  if (row < 1 || row > rows() || column < 1 || column > columns() ||
-      !vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &raw)) {
-    return cell;
-  }
+  const std::optional<VTermScreenCell> found = vterm_.RawCell(row, column);
+  if (!found) return cell;
+  const VTermScreenCell& raw = *found;
   if (raw.chars[0] == static_cast<uint32_t>(-1)) {
     cell.text.clear();
     cell.width = 0;
@@ -734,7 +716,7 @@ e2e::Cell PtyTerminal::Cell(int row, int column) const {
     } else {
       out.kind = Colour::Kind::kRgb;
     }
-    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    colour = vterm_.Shown(colour);
     out.rgb = {colour.rgb.red, colour.rgb.green, colour.rgb.blue};
     return out;
   };
@@ -761,14 +743,14 @@ std::string PtyTerminal::RowTrimmed(int row) const {
 }
 
 CursorState PtyTerminal::Cursor() const {
-  VTermPos position;
-  vterm_state_get_cursorpos(state_, &position);
+  const testing_support::VtermScreen::Cursor shown = vterm_.cursor();
   CursorState cursor;
-  cursor.row = position.row + 1;
-  cursor.column = position.col + 1;
-  cursor.visible = cursor_visible_;
-  cursor.blinking = cursor_blinking_;
-  cursor.shape = static_cast<CursorShape>(cursor_shape_);
+  cursor.row = shown.row;
+  cursor.column = shown.column;
+  cursor.visible = shown.visible;
+  cursor.blinking = shown.blinking;
+  cursor.shape = static_cast<CursorShape>(shown.shape);
+  cursor.linux_size = linux_cursor_size_;
   return cursor;
 }
 
@@ -846,37 +828,6 @@ std::string PtyTerminal::RunStty() const {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
-}
-
-int PtyTerminal::OnBell(void* user) {
-  ++static_cast<PtyTerminal*>(user)->bell_count_;
-  return 1;
-}
-
-int PtyTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
-  auto* self = static_cast<PtyTerminal*>(user);
-  switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      self->cursor_visible_ = value->boolean;
-      break;
-    case VTERM_PROP_CURSORBLINK:
-      self->cursor_blinking_ = value->boolean;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      self->cursor_shape_ = value->number;
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      self->alt_screen_ = value->boolean;
-      break;
-    default:
-      break;
-  }
-  return 1;
-}
-
-void PtyTerminal::OnOutput(const char* bytes, std::size_t size, void* user) {
-  auto* self = static_cast<PtyTerminal*>(user);
-  if (!self->drop_answers_) self->pending_input_.append(bytes, size);
 }
 
 }  // namespace e2e

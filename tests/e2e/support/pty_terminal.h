@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/vterm_screen.h"
 #include "terminal_colour.h"
 
 namespace e2e {
@@ -80,6 +81,9 @@ struct CursorState {
   bool visible = true;
   bool blinking = true;
   CursorShape shape = CursorShape::kBlock;
+  // The Linux console's own cursor size (CSI ? n c), which libvterm does not
+  // know: 0 is the console's default.
+  int linux_size = 0;
 };
 
 // One character cell as the terminal shows it.
@@ -188,9 +192,9 @@ class PtyTerminal {
   std::string ScreenDump() const;
 
   // The alternate screen (CSI ? 1049 h) is shown.
-  bool alt_screen() const { return alt_screen_; }
+  bool alt_screen() const { return vterm_.alt_screen(); }
   // The sounds of the bell (BEL bytes the terminal acted on).
-  int bell_count() const { return bell_count_; }
+  int bell_count() const { return vterm_.bell_count(); }
   // Every byte the program wrote, in order: for byte counts of a frame.
   const std::string& output() const { return output_; }
   std::string OutputSince(std::size_t offset) const { return output_.substr(offset); }
@@ -221,6 +225,8 @@ class PtyTerminal {
   void Feed(const char* bytes, std::size_t size);
   void ScanKitty(char byte);
   void HandleKitty(char leader, std::string_view params);
+  // A CSI sequence libvterm ignores: the kitty protocol's, the Linux cursor.
+  void HandleIgnored(std::string_view csi);
   // Waits up to `timeout` for something to happen, handles it; returns
   // false when there is nothing left that could ever happen.
   bool PumpOnce(milliseconds timeout);
@@ -230,13 +236,7 @@ class PtyTerminal {
   bool Finished() const;
   void KillAll();
 
-  static int OnBell(void* user);
-  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
-  static void OnOutput(const char* bytes, std::size_t size, void* user);
-
-  VTerm* vterm_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermState* state_ = nullptr;
+  testing_support::VtermScreen vterm_{25, 80};
   bool answer_kitty_query_ = false;
 
   int master_ = -1;
@@ -253,13 +253,9 @@ class PtyTerminal {
   std::string output_;
   std::string pending_input_;  // keys and answers not yet written
   bool drop_answers_ = false;
-  int bell_count_ = 0;
-  bool cursor_visible_ = true;
-  bool cursor_blinking_ = true;
-  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
-  bool alt_screen_ = false;
+  int linux_cursor_size_ = 0;
 
-  // A CSI sequence in progress, for the kitty protocol libvterm ignores.
+  // A CSI sequence in progress, for the sequences libvterm ignores.
   enum class Scan { kGround, kEscape, kCsi } scan_ = Scan::kGround;
   std::string csi_;
   std::vector<int> kitty_stack_;

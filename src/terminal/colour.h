@@ -1,0 +1,19 @@
+#ifndef ASTAVOLTRIX_TERMINAL_COLOUR_H_
+#define ASTAVOLTRIX_TERMINAL_COLOUR_H_
+
+#include <string>
+
+#include "terminal/terminal_traits.h"
+
+namespace terminal {
+
+// The SGR parameter that selects PC colour pc (0-15 foreground, 0-7
+// background) in the terminal's colour mode: the VGA colour itself, its
+// nearest 256-colour entry, or the ANSI number.
+//   ColourParameter(ColourMode::kAnsi16, 12, true) == "91" (bright red)
+//   ColourParameter(ColourMode::k256, 1, false) == "48;5;19"
+std::string ColourParameter(ColourMode mode, int pc, bool foreground);
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_COLOUR_H_

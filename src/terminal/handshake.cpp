@@ -1,0 +1,57 @@
+#include "terminal/handshake.h"
+
+#include <unistd.h>
+
+#include "terminal/clock.h"
+#include "terminal/wait.h"
+
+namespace terminal {
+namespace {
+
+// Where the cursor is, whether the kitty keyboard protocol is there, and the
+// primary device attributes last.
+constexpr std::string_view kQuery = "\x1b[6n\x1b[?u\x1b[c";
+// Long enough for a terminal across a slow link; only a terminal that
+// answers nothing waits this long.
+constexpr Micros kQueryWait = 500'000;
+
+}  // namespace
+
+Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
+                        const std::function<void(std::string_view)>& write) {
+  Handshake found;
+  write(kQuery);
+  decoder.ExpectCursorPosition();
+  const Micros until = NowMicros() + kQueryWait;
+  std::vector<InputEvent> events;
+  bool answered = false;
+  while (!answered) {
+    const Micros now = NowMicros();
+    if (now >= until) break;
+    pollfd poll_fd{input_fd, POLLIN, 0};
+    if (WaitReady(&poll_fd, 1, until - now) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(input_fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMicros(), events);
+    for (const InputEvent& event : events) {
+      switch (event.kind) {
+        case InputEvent::Kind::kCursorPosition:
+          found.cursor = Handshake::Position{event.row, event.column};
+          break;
+        case InputEvent::Kind::kKittyFlags:
+          found.kitty = true;
+          break;
+        case InputEvent::Kind::kDeviceAttributes:
+          answered = true;
+          break;
+        default:
+          found.typed_ahead.push_back(event);
+      }
+    }
+    events.clear();
+  }
+  return found;
+}
+
+}  // namespace terminal

@@ -1,0 +1,42 @@
+#ifndef ASTAVOLTRIX_TERMINAL_HANDSHAKE_H_
+#define ASTAVOLTRIX_TERMINAL_HANDSHAKE_H_
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "terminal/key_decoder.h"
+
+namespace terminal {
+
+// Disambiguated keys, press/repeat/release events, every key as an escape
+// code, with its text: keys keep the keyboard's layout and Esc needs no wait.
+inline constexpr std::string_view kKittyPush = "\x1b[>27u";
+inline constexpr std::string_view kKittyPop = "\x1b[<u";
+
+// What the terminal told of itself at start.
+struct Handshake {
+  struct Position {
+    int row = 0;
+    int column = 0;
+  };
+  // Where its cursor stood; none when it did not say.
+  std::optional<Position> cursor;
+  // It speaks the kitty keyboard protocol.
+  bool kitty = false;
+  // Keys typed ahead while we asked, in order, for the first key wait.
+  std::vector<InputEvent> typed_ahead;
+};
+
+// Asks the terminal (through write) where its cursor is and whether it
+// speaks the kitty keyboard protocol, and reads the answers from input_fd
+// through decoder. The primary device attributes are asked last: every
+// terminal answers those, so their answer ends the wait; a terminal that
+// answers nothing costs half a second.
+Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
+                        const std::function<void(std::string_view)>& write);
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_HANDSHAKE_H_

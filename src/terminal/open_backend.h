@@ -1,0 +1,18 @@
+#ifndef ASTAVOLTRIX_TERMINAL_OPEN_BACKEND_H_
+#define ASTAVOLTRIX_TERMINAL_OPEN_BACKEND_H_
+
+#include <memory>
+
+#include "console/backend.h"
+
+namespace terminal {
+
+// The console on the program's own input and output: a TerminalBackend
+// when output_fd is a terminal, a StreamBackend when it is redirected; the
+// terminal's traits are read from the environment here, once. nullptr when
+// the console cannot be set up (the input terminal refuses raw mode).
+std::unique_ptr<console::ConsoleBackend> OpenBackend(int input_fd, int output_fd);
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_OPEN_BACKEND_H_
