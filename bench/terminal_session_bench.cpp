@@ -460,7 +460,7 @@ void MeasurePeakMemory() {
       Format("%.0f", Median(ours)) + " (" + Format("%.2f", ratio) + " x)",
       "ncurses painter " + Format("%.0f", Median(ncurses)) + " kB", "<= 1.0 x", ratio <= 1.0);
   Row("  the same, C++ run-time linked dynamically",
-      Format("%.0f", Median(dynamic)) + " (" + Format("%.2f", dynamic_ratio) + " x)",
+      Format("%.0f", Median(dynamic)) + " (" + Format("%.2f", dynamic_ratio) + " x the painter)",
       "minimal C++ program " + Format("%.0f", Median(minimal)) + " kB", "(figure)", true);
 }
 
