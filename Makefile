@@ -4,11 +4,12 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
+FUZZ_RUNS ?= 10000000
 
 ARM64_BUILD ?= build-arm64
 ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libboost-dev googletest
 
-.PHONY: run test build deps configure clean bench fuzz exhaustive install package lint pictures \
+.PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install package lint pictures \
 	arm64 arm64-configure test-arm64 package-arm64
 
 build: configure
@@ -85,6 +86,15 @@ fuzz: deps
 	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# Each fuzzer to FUZZ_RUNS executions, all at once; what the runs grow that
+# adds coverage is merged into fuzz/corpus/NAME. Takes about ten minutes.
+fuzz-deep: deps
+	@tools/ensure-packages clang-16 libclang-rt-16-dev
+	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	tools/fuzz-deep $(BUILD)-fuzz $(FUZZ_RUNS)
 
 # Every float bit pattern through the number forms; takes minutes.
 exhaustive: build

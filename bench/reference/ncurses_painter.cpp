@@ -1,63 +1,60 @@
-// The title screen and the first prompt painted through ncurses: the same
-// cells in the same colours, for a byte count to weigh the renderer against.
-// Paints once, waits for a key, ends.
+// The title screen and the first prompt painted through ncurses the way a
+// practised user writes it: per line, one attrset and one mvaddwstr for each
+// run of cells in one colour, then a single refresh. Paints once, waits for
+// a key, ends. The screen model is filled by the program's own painting code,
+// so that the cells and colours are the program's.
 
 #include <curses.h>
 
 #include <clocale>
-#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "calculator/title_screen.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/screen.h"
 #include "terminal/cp437.h"
+#include "../no_printer.h"
 
 namespace {
 
-// PC colour order (blue first) to the terminal's (red first).
-int AnsiNumber(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
-
-// Pair 0 is ncurses' own white on black, what a cleared screen holds; the
-// numbering keeps it for the model's default colours so that blanks there
-// cost nothing.
-short PairFor(int foreground, int background, bool bright_colours) {
-  if (bright_colours) return static_cast<short>(((foreground ^ 7) << 3) | background);
-  return static_cast<short>((((foreground & 7) ^ 7) << 3) | background);
+// PC colour order (blue first) to curses' (red first); bright stays bright.
+short CursesColour(int pc) {
+  return static_cast<short>((pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2));
 }
 
-void InitPairs(bool bright_colours) {
-  const int foregrounds = bright_colours ? 16 : 8;
-  for (int foreground = 0; foreground < foregrounds; ++foreground) {
-    for (int background = 0; background < 8; ++background) {
-      const short pair = PairFor(foreground, background, bright_colours);
-      if (pair == 0) continue;
-      const short colour = static_cast<short>(AnsiNumber(foreground & 7) | (foreground & 8));
-      init_pair(pair, colour, static_cast<short>(AnsiNumber(background)));
+// Pairs made as they are first needed; pair 0 stays white on black.
+class Pairs {
+ public:
+  attr_t For(int foreground, int background) {
+    attr_t bold = A_NORMAL;
+    if (COLORS < 16 && foreground >= 8) {
+      bold = A_BOLD;  // bright colours as bold, on terminals with eight
+      foreground -= 8;
     }
+    if (foreground == 7 && background == 0) return bold;
+    auto [it, added] = pairs_.try_emplace({foreground, background}, next_);
+    if (added) {
+      init_pair(static_cast<short>(next_), CursesColour(foreground), CursesColour(background));
+      ++next_;
+    }
+    return COLOR_PAIR(it->second) | bold;
   }
-}
 
-void PaintCell(int row, int column, const console::Cell& cell, bool bright_colours) {
-  const bool blank = cell.character == ' ' || cell.character == 0;
-  // A blank's foreground never shows.
-  const int foreground = blank ? 7 : cell.attribute & 15;
-  const int background = (cell.attribute >> 4) & 7;
-  const short pair = PairFor(foreground, background, bright_colours);
-  attr_t attributes = A_NORMAL;
-  if (!bright_colours && (foreground & 8)) attributes |= A_BOLD;
-  if (!blank && (cell.attribute & 0x80)) attributes |= A_BLINK;
-  wchar_t text[2] = {static_cast<wchar_t>(blank ? U' ' : terminal::Cp437Glyph(cell.character)), 0};
-  cchar_t glyph;
-  setcchar(&glyph, text, attributes, pair, nullptr);
-  mvadd_wch(row - 1, column - 1, &glyph);
-}
+ private:
+  std::map<std::pair<int, int>, int> pairs_;
+  int next_ = 1;
+};
 
 }  // namespace
 
 int main() {
-  console::Screen& screen = console::TheScreen();
+  bench::NoPrinter printer;
+  console::ConsoleState state(printer);
+  const console::Screen& screen = state.screen();
   calculator::PaintTitleScreen();
-  console::SetColour(7);
   console::PrintText("R1 = ", console::kNoLineEnd);
 
   std::setlocale(LC_ALL, "");
@@ -65,11 +62,20 @@ int main() {
   cbreak();
   noecho();
   start_color();
-  const bool bright_colours = COLORS >= 16;
-  InitPairs(bright_colours);
+  Pairs pairs;
   for (int row = 1; row <= console::kScreenRows; ++row) {
-    for (int column = 1; column <= console::kScreenColumns; ++column) {
-      PaintCell(row, column, screen.At(row, column), bright_colours);
+    int column = 1;
+    while (column <= console::kScreenColumns) {
+      const int start = column;
+      const int attribute = screen.At(row, column).attribute & 0x7f;
+      std::wstring text;
+      for (; column <= console::kScreenColumns &&
+             (screen.At(row, column).attribute & 0x7f) == attribute;
+           ++column) {
+        text += static_cast<wchar_t>(terminal::Cp437Glyph(screen.At(row, column).character));
+      }
+      attrset(pairs.For(attribute & 15, attribute >> 4));
+      mvaddwstr(row - 1, start - 1, text.c_str());
     }
   }
   move(screen.row() - 1, screen.column() - 1);

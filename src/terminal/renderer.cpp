@@ -311,7 +311,7 @@ std::string Renderer::HorizontalMove(const View& view, int row, int from, int to
     return best;
   };
   std::string best = to == 1 ? "\r" : Csi(to, 'G');
-  if (to > 1) Keep(best, "\r" + forward(1));
+  if (to > 1) Keep(best, std::string("\r").append(forward(1)));
   if (from >= 1 && from <= kScreenColumns) {
     if (to > from) {
       Keep(best, forward(from));

@@ -19,7 +19,7 @@ std::string Alt(char key) { return std::string("\x1b") + key; }
 
 std::string Kitty(int code, int modifiers) {
   std::string text = "\x1b[" + std::to_string(code);
-  if (modifiers != 1) text += ";" + std::to_string(modifiers);
+  if (modifiers != 1) text.append(";").append(std::to_string(modifiers));
   return text + "u";
 }
 

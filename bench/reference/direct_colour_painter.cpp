@@ -1,0 +1,93 @@
+// The title screen and the first prompt in 24-bit colour, written by hand as
+// a practised user would without a library: the screen cleared, each line
+// placed once, a colour sequence only where the colour changes, everything in
+// one write. Waits for a key, ends. The cells come from the program's own
+// painting code.
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "calculator/title_screen.h"
+#include "console/console.h"
+#include "console/console_state.h"
+#include "console/screen.h"
+#include "terminal/cp437.h"
+#include "../no_printer.h"
+
+namespace {
+
+constexpr std::uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                    0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendColour(int selector, std::uint32_t rgb, std::string& out) {
+  char text[32];
+  std::snprintf(text, sizeof text, "\x1b[%d;2;%u;%u;%um", selector, (rgb >> 16) & 0xFF,
+                (rgb >> 8) & 0xFF, rgb & 0xFF);
+  out += text;
+}
+
+}  // namespace
+
+int main() {
+  bench::NoPrinter printer;
+  console::ConsoleState state(printer);
+  const console::Screen& screen = state.screen();
+  calculator::PaintTitleScreen();
+  console::PrintText("R1 = ", console::kNoLineEnd);
+
+  termios saved;
+  tcgetattr(0, &saved);
+  termios raw = saved;
+  cfmakeraw(&raw);
+  tcsetattr(0, TCSAFLUSH, &raw);
+
+  std::string out = "\x1b[?1049h\x1b[?25l\x1b[H\x1b[2J";
+  int foreground = -1;
+  int background = -1;
+  char place[32];
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    std::snprintf(place, sizeof place, "\x1b[%dH", row);
+    out += place;
+    for (int column = 1; column <= console::kScreenColumns; ++column) {
+      const console::Cell& cell = screen.At(row, column);
+      const bool blank = cell.character == ' ' || cell.character == 0;
+      if (!blank && (cell.attribute & 15) != foreground) {
+        foreground = cell.attribute & 15;
+        AppendColour(38, kVga[foreground], out);
+      }
+      if (((cell.attribute >> 4) & 7) != background) {
+        background = (cell.attribute >> 4) & 7;
+        AppendColour(48, kVga[background], out);
+      }
+      AppendUtf8(terminal::Cp437Glyph(cell.character), out);
+    }
+  }
+  std::snprintf(place, sizeof place, "\x1b[%d;%dH\x1b[?25h", screen.row(), screen.column());
+  out += place;
+  if (write(1, out.data(), out.size()) < 0) return 1;
+
+  char key;
+  if (read(0, &key, 1) < 0) return 1;
+  const char restore[] = "\x1b[m\x1b[?1049l";
+  if (write(1, restore, sizeof restore - 1) < 0) return 1;
+  tcsetattr(0, TCSAFLUSH, &saved);
+  return 0;
+}
