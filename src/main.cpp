@@ -13,6 +13,7 @@
 #include "errors/program_end.h"
 #include "printer/printer_choice.h"
 #include "terminal/open_backend.h"
+#include "terminal/screen_copy.h"
 #include "terminal/signal_watch.h"
 
 namespace {
@@ -31,9 +32,15 @@ int Run(const cli::CommandLine& command_line) {
   }
   // The printer is chosen again at each report, so a print server that comes
   // back, or a queue named later, is found without a restart.
-  printer::ChosenPrinterDevice printer(printer::RequestFromEnvironment(command_line.printer),
-                                       printer::SystemProbes());
+  const printer::PrinterRequest request = printer::RequestFromEnvironment(command_line.printer);
+  printer::ChosenPrinterDevice printer(request, printer::SystemProbes());
+  // Print Screen's copy goes to the same printer, chosen the same way, on a
+  // device of its own: each copy is a job by itself, never part of a report.
+  printer::ChosenPrinterDevice screen_printer(request, printer::SystemProbes(),
+                                              printer::kScreenJobName);
   calculator::ProgramState state(printer);
+  state.keyboard().set_screen_copy(
+      [&] { return terminal::CopyScreenOrBeep(state.screen(), screen_printer); });
   console::OpenConsole(*backend);
   calculator::CalculatorMain();
 }

@@ -11,7 +11,16 @@ bool Keyboard::PumpOnce(int timeout_ms) {
     return false;
   }
   const KeysRead read = input_->Pump(timeout_ms);
+  // Each screen copy is made before any key-down of the same read counts.
+  int failed_copies = 0;
+  for (int i = 0; i < read.print_screens; ++i) {
+    if (screen_copy_ && !screen_copy_()) ++failed_copies;
+  }
   for (const std::optional<Key>& key : read.key_downs) {
+    if (!key && failed_copies > 0) {
+      --failed_copies;
+      continue;
+    }
     ++key_downs_;
     if (key) queue_.push_back(*key);
   }

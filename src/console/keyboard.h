@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/basic_types.h"
@@ -24,6 +26,8 @@ struct KeysRead {
   // Each key-down in the order typed; std::nullopt for one that yields no
   // key (Shift alone, Print Screen).
   std::vector<std::optional<Key>> key_downs;
+  // How many of the key-downs without a key were Print Screen.
+  int print_screens = 0;
   // The input has ended for good, after these.
   bool ended = false;
 };
@@ -47,6 +51,11 @@ class Keyboard {
     live_ = live;
   }
 
+  // What Print Screen does before its key-down counts: copies the screen to
+  // the printer, true when it did. A copy that failed has told the user so;
+  // its key-down is not counted, so a wait goes on with the screen as it was.
+  void set_screen_copy(std::function<bool()> copy) { screen_copy_ = std::move(copy); }
+
   // Waits for a key-down after the call; the key stays in the queue. At the
   // end of redirected input the program ends normally (InputEnded).
   void WaitKey();
@@ -65,6 +74,7 @@ class Keyboard {
   std::deque<Key> queue_;
   std::uint64_t key_downs_ = 0;
   KeyInput* input_ = nullptr;
+  std::function<bool()> screen_copy_;
   bool live_ = false;
   bool ended_ = false;
 };

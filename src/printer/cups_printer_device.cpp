@@ -12,8 +12,6 @@
 namespace printer {
 namespace {
 
-constexpr char kJobName[] = "Astavoltrix report";
-
 using Clock = std::chrono::steady_clock;
 
 // A connection to the server of the environment (CUPS_SERVER, client.conf),
@@ -62,10 +60,10 @@ errors::ErrorCode CupsPrinterDevice::BeginJob() {
     return Abandon(error);
   }
   Expect();
-  job_id_ = cupsCreateJob(http_, destination_.c_str(), kJobName, 0, nullptr);
+  job_id_ = cupsCreateJob(http_, destination_.c_str(), job_name_.c_str(), 0, nullptr);
   if (job_id_ == 0) return Abandon(LastError());
   Expect();
-  if (cupsStartDocument(http_, destination_.c_str(), job_id_, kJobName, CUPS_FORMAT_TEXT,
+  if (cupsStartDocument(http_, destination_.c_str(), job_id_, job_name_.c_str(), CUPS_FORMAT_TEXT,
                         /*last_document=*/1) != HTTP_STATUS_CONTINUE) {
     return Abandon(LastError());
   }

@@ -13,7 +13,7 @@ typedef struct _http_s http_t;
 
 namespace printer {
 
-// A destination of the print server: one job per report, created when the
+// A destination of the print server: one job per report (or screen copy), created when the
 // first byte comes, fed the bytes as they come and finished at Close. A
 // job that faults is cancelled, so that nothing half printed waits in the
 // queue; the next byte then starts a new job. No wait for the server lasts
@@ -21,7 +21,8 @@ namespace printer {
 // than kWaitSlice at a time.
 class CupsPrinterDevice final : public PrinterDevice {
  public:
-  explicit CupsPrinterDevice(std::string destination) : destination_(std::move(destination)) {}
+  explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName)
+      : destination_(std::move(destination)), job_name_(std::move(job_name)) {}
   ~CupsPrinterDevice() override { Close(); }
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
@@ -29,6 +30,7 @@ class CupsPrinterDevice final : public PrinterDevice {
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
   void Close() override;
+  TextEncoding encoding() const override { return TextEncoding::kUtf8; }
 
   // How long a server may leave a request unanswered; the same a busy
   // printer device gets.
@@ -48,6 +50,7 @@ class CupsPrinterDevice final : public PrinterDevice {
   static int KeepWaiting(http_t* http, void* device);
 
   std::string destination_;
+  std::string job_name_;
   http_t* http_ = nullptr;
   int job_id_ = 0;
   std::chrono::steady_clock::time_point deadline_;

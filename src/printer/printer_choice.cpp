@@ -80,14 +80,16 @@ PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& 
 
 bool HasPrintServer() { return ASTAVOLTRIX_PRINT_SERVER != 0; }
 
-std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target) {
+std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
+                                                 const std::string& job_name) {
   switch (target.kind) {
     case PrinterTarget::Kind::kDeviceFile:
       return std::make_unique<LinuxPrinterDevice>(target.name);
     case PrinterTarget::Kind::kServerDestination:
 #if ASTAVOLTRIX_PRINT_SERVER
-      return std::make_unique<CupsPrinterDevice>(target.name);
+      return std::make_unique<CupsPrinterDevice>(target.name, job_name);
 #else
+      (void)job_name;
       break;
 #endif
     case PrinterTarget::Kind::kNone:
@@ -98,12 +100,16 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target) {
 
 errors::ErrorCode ChosenPrinterDevice::Open() {
   Close();
-  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_));
+  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_), job_name_);
   return device_->Open();
 }
 
 errors::ErrorCode ChosenPrinterDevice::Write(std::uint8_t byte) {
   return device_ ? device_->Write(byte) : errors::kDeviceUnavailable;
+}
+
+TextEncoding ChosenPrinterDevice::encoding() const {
+  return device_ ? device_->encoding() : TextEncoding::kCodePage437;
 }
 
 void ChosenPrinterDevice::Close() {

@@ -52,24 +52,30 @@ PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& 
 bool HasPrintServer();
 
 // The printer device for a target; a destination without print-server
-// support, or no target at all, gives a device that is never there.
-std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target);
+// support, or no target at all, gives a device that is never there. The job
+// name is the title of the print server's jobs.
+std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
+                                                 const std::string& job_name = kReportJobName);
 
 // The device the channel writes to: the choice is made afresh at every
 // open, so that a printer switched on, plugged in or set up after the
 // program started is found by the next report.
 class ChosenPrinterDevice final : public PrinterDevice {
  public:
-  ChosenPrinterDevice(PrinterRequest request, PrinterProbes probes)
-      : request_(std::move(request)), probes_(std::move(probes)) {}
+  ChosenPrinterDevice(PrinterRequest request, PrinterProbes probes,
+                      std::string job_name = kReportJobName)
+      : request_(std::move(request)), probes_(std::move(probes)), job_name_(std::move(job_name)) {}
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
   void Close() override;
+  // The chosen printer's, once opened.
+  TextEncoding encoding() const override;
 
  private:
   PrinterRequest request_;
   PrinterProbes probes_;
+  std::string job_name_;
   std::unique_ptr<PrinterDevice> device_;
 };
 

@@ -7,6 +7,14 @@
 
 namespace printer {
 
+// How a printer takes characters beyond ASCII: a printer on a device file
+// prints the PC's own code page, the print server takes UTF-8 text.
+enum class TextEncoding { kCodePage437, kUtf8 };
+
+// The titles under which a print server lists the two kinds of job.
+inline constexpr char kReportJobName[] = "Astavoltrix report";
+inline constexpr char kScreenJobName[] = "Astavoltrix screen";
+
 // The printer itself, one byte at a time. A failure comes back as the
 // run-time error it stands for (24, 25, 27, 57, 68); the channel raises it.
 class PrinterDevice {
@@ -17,6 +25,9 @@ class PrinterDevice {
   virtual errors::ErrorCode Write(std::uint8_t byte) = 0;
   // Sends nothing; idempotent.
   virtual void Close() = 0;
+  // What the open printer takes for the screen's characters. The report is
+  // ASCII and goes unchanged either way.
+  virtual TextEncoding encoding() const { return TextEncoding::kCodePage437; }
 };
 
 }  // namespace printer

@@ -24,7 +24,8 @@ inline constexpr Micros kEscapeWindow = 9'000;
 struct InputEvent {
   enum class Kind {
     kKey,               // a key-down that yields a key
-    kKeyDownOnly,       // a key-down that yields none (Shift alone, Print Screen)
+    kKeyDownOnly,       // a key-down that yields none (Shift alone)
+    kPrintScreen,       // Print Screen going down: a key-down that yields none
     kCursorPosition,    // the answer to CSI 6n: row, column
     kDeviceAttributes,  // the answer to CSI c
     kKittyFlags,        // the answer to CSI ? u: flags

@@ -167,6 +167,14 @@ void CodePointKey(int code, int shifted, Mods mods, const Params* text,
     case 27:
       events.push_back(NamedKey(Named::kEscape, mods));
       return;
+    case 57361: {
+      // Print Screen, alone or with Shift, copies the screen, once per press
+      // however long it is held; with Ctrl or Alt it is a key of its own on
+      // the PC, which the console does not offer.
+      const bool repeat = text != nullptr && text->Get(1, 1, 1) == 2;
+      events.push_back(repeat || mods.ctrl || mods.alt ? KeyDownOnly() : PrintScreenDown());
+      return;
+    }
     case 57362:  // Pause: with Ctrl it is Break
       events.push_back(mods.ctrl ? KeyEvent(Key{0, 0}) : KeyDownOnly());
       return;
@@ -178,7 +186,7 @@ void CodePointKey(int code, int shifted, Mods mods, const Params* text,
   }
   if (code < 32) return events.push_back(KeyEvent(ByteKey(static_cast<unsigned char>(code))));
   // The private-use code points are the protocol's other functional keys:
-  // the lock keys, Print Screen, Shift, Ctrl, Alt and the rest.
+  // the lock keys, Shift, Ctrl, Alt and the rest.
   if (code >= 0xE000 && code <= 0xF8FF) return events.push_back(KeyDownOnly());
   const auto c = static_cast<char32_t>(code);
   std::optional<Key> key;

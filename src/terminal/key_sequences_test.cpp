@@ -218,7 +218,14 @@ TEST(KeyDecoderTest, Kitty) {
           {"\x1b[57358;65u", {kDown}},
           {"\x1b[57359u", {kDown}},
           {"\x1b[57360;129u", {kDown}},
-          {"\x1b[57361u", {kDown}},
+          // Print Screen, alone and with Shift, once per press; with Ctrl
+          // or Alt only a key-down.
+          {"\x1b[57361u", {kPrintScreen}},
+          {"\x1b[57361;2u", {kPrintScreen}},
+          {"\x1b[57361;1:2u", {kDown}},
+          {"\x1b[57361;1:3u", {}},
+          {"\x1b[57361;5u", {kDown}},
+          {"\x1b[57361;3u", {kDown}},
           {"\x1b[57362u", {kDown}},
           {"\x1b[57362;5u", {K(0, 0)}},  // Ctrl+Break
           {"\x1b[57376u", {kDown}},      // F13

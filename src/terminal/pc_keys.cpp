@@ -24,6 +24,7 @@ InputEvent Answer(Kind kind) {
 }
 
 InputEvent KeyDownOnly() { return Answer(Kind::kKeyDownOnly); }
+InputEvent PrintScreenDown() { return Answer(Kind::kPrintScreen); }
 
 
 // The PC keyboard, US layout.

@@ -14,6 +14,7 @@ namespace terminal {
 InputEvent KeyEvent(console::Key key);
 InputEvent Answer(InputEvent::Kind kind);
 InputEvent KeyDownOnly();
+InputEvent PrintScreenDown();
 
 bool IsLetter(char32_t c);
 // The US layout's character with Shift, and the scan code of a printable

@@ -20,6 +20,9 @@ void Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys) {
       keys.key_downs.emplace_back(event.key);
     } else if (event.kind == InputEvent::Kind::kKeyDownOnly) {
       keys.key_downs.emplace_back(std::nullopt);
+    } else if (event.kind == InputEvent::Kind::kPrintScreen) {
+      keys.key_downs.emplace_back(std::nullopt);
+      ++keys.print_screens;
     }
   }
 }

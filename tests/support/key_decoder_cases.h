@@ -25,6 +25,9 @@ inline void PrintTo(const InputEvent& e, std::ostream* os) {
     case InputEvent::Kind::kKeyDownOnly:
       *os << "key-down only";
       return;
+    case InputEvent::Kind::kPrintScreen:
+      *os << "Print Screen";
+      return;
     case InputEvent::Kind::kCursorPosition:
       *os << "cursor " << e.row << ";" << e.column;
       return;
@@ -52,6 +55,7 @@ inline InputEvent Only(InputEvent::Kind kind) {
 }
 
 inline const InputEvent kDown = Only(InputEvent::Kind::kKeyDownOnly);
+inline const InputEvent kPrintScreen = Only(InputEvent::Kind::kPrintScreen);
 inline const InputEvent kAttributes = Only(InputEvent::Kind::kDeviceAttributes);
 inline const InputEvent kEsc = K(27, 1);
 
