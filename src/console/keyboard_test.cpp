@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "console/end_requests.h"
 #include "errors/raise_error.h"
@@ -18,6 +19,7 @@ class TypingKeyboard : public KeyInput {
   struct Event {
     Key key;
     bool key_down_only = false;  // Shift alone: a key-down, no key
+    bool print_screen = false;   // with key_down_only: Print Screen
   };
   std::deque<Event> typed_before;
   std::deque<Event> typed_during;
@@ -28,7 +30,9 @@ class TypingKeyboard : public KeyInput {
     if (source.empty()) return {.key_downs = {}, .ended = timeout_ms != 0 && typed_during.empty()};
     const Event event = source.front();
     source.pop_front();
-    if (event.key_down_only) return {.key_downs = {std::nullopt}};
+    if (event.key_down_only) {
+      return {.key_downs = {std::nullopt}, .print_screens = event.print_screen ? 1 : 0};
+    }
     return {.key_downs = {event.key}};
   }
 };
@@ -54,6 +58,44 @@ TEST_F(KeyboardTest, ShiftAloneEndsTheWaitAndYieldsNoKey) {
   input_.typed_during.push_back({Key{}, /*key_down_only=*/true});
   keyboard_.WaitKey();
   EXPECT_EQ(keyboard_.ReadKey(), "");
+}
+
+TEST_F(KeyboardTest, PrintScreenCopiesBeforeItsKeyDownCountsAndAFailedCopyIsNoKeyDown) {
+  const TypingKeyboard::Event print_screen{Key{}, true, true};
+  struct Case {
+    const char* what;
+    std::vector<bool> copies;  // what each copy gives, in order
+    std::deque<TypingKeyboard::Event> before;
+    std::deque<TypingKeyboard::Event> during;
+    std::string read;  // ReadKey after the wait
+  };
+  const Case cases[] = {
+      {"a copy ends the wait, no key", {true}, {}, {print_screen, {Key{'x', 45}}}, ""},
+      {"a failed copy: the wait goes on", {false}, {}, {print_screen, {Key{'x', 45}}}, "x"},
+      {"typed ahead: copied, but the wait needs a new key-down",
+       {true},
+       {print_screen},
+       {{Key{'x', 45}}},
+       "x"},
+      {"Shift alone copies nothing", {}, {}, {{Key{}, true}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TypingKeyboard input;
+    input.typed_before = c.before;
+    input.typed_during = c.during;
+    Keyboard keyboard;
+    keyboard.set_input(&input, /*live=*/true);
+    std::size_t copies = 0;
+    keyboard.set_screen_copy([&] {
+      // The copy is made while the wait is still on: the key after it is unread.
+      EXPECT_FALSE(input.typed_during.empty());
+      return copies < c.copies.size() && c.copies[copies++];
+    });
+    keyboard.WaitKey();
+    EXPECT_EQ(copies, c.copies.size());
+    EXPECT_EQ(keyboard.ReadKey(), c.read);
+  }
 }
 
 TEST_F(KeyboardTest, KeyTextsOfCharacterKeysScanKeysAndCtrlBreak) {

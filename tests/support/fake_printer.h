@@ -31,11 +31,17 @@ class FakePrinter : public printer::PrinterDevice {
     received.push_back(static_cast<char>(byte));
     return errors::kNoError;
   }
-  void Close() override { open = false; }
+  void Close() override {
+    open = false;
+    ++closes;
+  }
+  printer::TextEncoding encoding() const override { return takes; }
 
   std::string received;
   bool open = false;
   int opens = 0;
+  int closes = 0;
+  printer::TextEncoding takes = printer::TextEncoding::kCodePage437;
   std::size_t writes = 0;
   errors::ErrorCode open_error = errors::kNoError;
   errors::ErrorCode fault = errors::kNoError;
