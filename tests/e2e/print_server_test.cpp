@@ -15,6 +15,7 @@
 
 #include "calculator_screens.h"
 #include "cups_server.h"
+#include "keys.h"
 #include "pty_terminal.h"
 #include "support/expected_report.h"
 
@@ -60,8 +61,9 @@ class PrintServerTest : public ::testing::Test {
 
   // The program with the server of the test and no printer device node.
   ::testing::AssertionResult Start(std::vector<std::string> args,
-                                   std::map<std::string, std::string> env) {
+                                   std::map<std::string, std::string> env, bool kitty = false) {
     PtyOptions options;
+    options.answer_kitty_query = kitty;
     if (!args.empty()) {
       options.argv = {ASTAVOLTRIX_BINARY};
       options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -209,6 +211,71 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
     term_.reset();
   }
   ::unlink(dangling.c_str());
+}
+
+// The screen as the terminal shows it, as a screen copy prints it: each row
+// without its trailing blanks, CR LF after each.
+std::string ShownScreen(const PtyTerminal& term) {
+  std::string text;
+  for (int row = 1; row <= term.rows(); ++row) text += term.RowTrimmed(row) + "\r\n";
+  return text;
+}
+
+TEST_F(PrintServerTest, PrintScreenCopiesTheScreenWhereTheTerminalReportsTheKey) {
+  constexpr char kPrintScreen[] = "\x1b[57361u";
+  struct Case {
+    const char* what;
+    bool kitty;
+    std::function<::testing::AssertionResult(PtyTerminal&)> before;
+    std::string key;
+    bool printed;
+    bool new_cycle;  // the key ended the result prompt's wait
+  };
+  const auto result = [](PtyTerminal& term) { return Calculate(term, "4.7", "47", "10"); };
+  const Case cases[] = {
+      {"Print Screen at the result prompt", true, result, kPrintScreen, true, true},
+      {"Print Screen in the line editor, in UTF-8", true,
+       [](PtyTerminal& term) {
+         term.Send(keys::Kitty(233));  // é
+         return term.WaitForRow(22, "R1 = \xc3\xa9");
+       },
+       kPrintScreen, true, false},
+      {"a bare Shift prints nothing", true, result, "\x1b[57441;2u", false, true},
+      // Such a terminal sends nothing for Print Screen: the next key decides.
+      {"no kitty protocol: nothing to report it", false, result, "\r", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = server_->Jobs("main").size();
+    ASSERT_TRUE(Start({}, {}, c.kitty));
+    ASSERT_TRUE(c.before(*term_));
+    ASSERT_TRUE(term_->WaitForQuiet());
+    const std::string shown = ShownScreen(*term_);
+    const std::size_t seen = term_->output().size();
+    term_->Send(c.key);
+    if (c.new_cycle) {
+      ASSERT_TRUE(term_->WaitFor(
+          [&] { return term_->output().size() > seen && term_->RowTrimmed(22) == "R1 ="; },
+          kDefaultTimeout, "a new cycle"));
+      EXPECT_EQ(term_->RowTrimmed(1), kTitleRows[0]);
+    }
+    if (c.printed) {
+      ASSERT_TRUE(server_->WaitForJobs("main", before + 1, kPrintedWithin));
+    }
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    const std::vector<PrintedJob> printed = server_->Jobs("main");
+    ASSERT_EQ(printed.size(), before + (c.printed ? 1 : 0));
+    if (c.printed) {
+      EXPECT_EQ(printed.back().document, shown);
+      EXPECT_EQ(printed.back().title, "Astavoltrix screen");
+      EXPECT_EQ(printed.back().format, "text/plain");
+    }
+    if (!c.new_cycle) {
+      EXPECT_EQ(ShownScreen(*term_), shown);
+    }
+    EXPECT_EQ(term_->bell_count(), 0);
+    term_.reset();
+  }
 }
 
 }  // namespace

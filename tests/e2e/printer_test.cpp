@@ -27,7 +27,7 @@ class PrinterTest : public ::testing::Test {
   }
   void TearDown() override { unlink(printed_path_.c_str()); }
 
-  ::testing::AssertionResult Start(const std::string& mode, int fail_after = 0) {
+  PtyOptions Options(const std::string& mode, int fail_after = 0) const {
     PtyOptions options;
     options.env["FAKE_PRINTER_FAIL_AFTER"] = std::to_string(fail_after);
     options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
@@ -35,7 +35,10 @@ class PrinterTest : public ::testing::Test {
     options.env["FAKE_PRINTER_OUT"] = printed_path_;
     // No print server to fall back on: the node decides alone.
     options.env["CUPS_SERVER"] = "/nonexistent/astavoltrix-test.sock";
-    return StartCalculator(term_, options);
+    return options;
+  }
+  ::testing::AssertionResult Start(const std::string& mode, int fail_after = 0) {
+    return StartCalculator(term_, Options(mode, fail_after));
   }
   std::string Printed() const {
     std::ifstream in(printed_path_, std::ios::binary);
@@ -116,6 +119,63 @@ TEST_F(PrinterTest, OutOfPaperInTheMiddleKeepsWhatWasPrinted) {
   EXPECT_EQ(Printed(), "Astavoltrix 0.9 Results\r\n-----");
   term_.Send("x");
   ASSERT_TRUE(term_.WaitForRow(22, "R1 = "));
+}
+
+TEST_F(PrinterTest, PrintScreenCopiesTheScreenInTheCodePageOrBeepsAndTheWaitGoesOn) {
+  struct Case {
+    const char* what;
+    std::string mode;
+    bool at_result;  // else in the R1 field, with an é typed
+    bool printed;
+  };
+  const Case cases[] = {
+      {"in the line editor, a printer ready", "ready", false, true},
+      {"at the result prompt, no printer", "absent", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(printed_path_, std::ios::trunc);  // nothing printed yet
+    PtyOptions options = Options(c.mode);
+    options.answer_kitty_query = true;
+    PtyTerminal term;
+    ASSERT_TRUE(StartCalculator(term, options));
+    if (c.at_result) {
+      ASSERT_TRUE(Calculate(term, "1", "1", "1"));
+    } else {
+      term.Send(keys::Kitty(233));
+      ASSERT_TRUE(term.WaitForRow(22, "R1 = \xc3\xa9"));
+    }
+    ASSERT_TRUE(term.WaitForQuiet());
+    std::string shown;
+    for (int row = 1; row <= term.rows(); ++row) shown += term.RowTrimmed(row) + "\r\n";
+    term.Send("\x1b[57361u");
+    if (c.printed) {
+      ASSERT_TRUE(term.WaitFor([&] { return !Printed().empty(); }));
+      std::string expected = shown;
+      expected.replace(expected.find("\xc3\xa9"), 2, "\x82");  // é in the code page
+      EXPECT_EQ(Printed(), expected);
+      EXPECT_EQ(term.bell_count(), 0);
+    } else {
+      ASSERT_TRUE(term.WaitFor([&] { return term.bell_count() == 1; }));
+      EXPECT_EQ(Printed(), "");
+    }
+    // Either way the screen stays: in the line editor, and at the result
+    // prompt, whose wait goes on after a copy that failed.
+    ASSERT_TRUE(term.WaitForQuiet());
+    std::string now;
+    for (int row = 1; row <= term.rows(); ++row) now += term.RowTrimmed(row) + "\r\n";
+    EXPECT_EQ(now, shown);
+    if (c.at_result) {
+      // Enter answers the prompt still waiting (were it the R1 field's, the
+      // program would end).
+      const std::size_t seen = term.output().size();
+      term.Send("\r");
+      ASSERT_TRUE(term.WaitFor(
+          [&] { return term.output().size() > seen && term.RowTrimmed(22) == "R1 ="; },
+          kDefaultTimeout, "a new cycle"));
+      EXPECT_EQ(term.bell_count(), 1);
+    }
+  }
 }
 
 }  // namespace
