@@ -56,8 +56,9 @@ TEST(ScreenCopyTest, TheRowsAsTextInTheCodePageOrInUtf8) {
       {"control codes print as blanks on a device, as glyphs in UTF-8",
        {{3, std::string("a\x1b\x0c\x7f", 4) + "b"}, {4, "x\x01"}, {5, std::string("\x00y", 2)}},
        Rows({{3, "a   b"}, {4, "x"}, {5, " y"}}),
-       Rows({{3, "a\xe2\x86\x90\xe2\x99\x80\xe2\x8c\x82"
-                 "b"},
+       Rows({{3,
+              "a\xe2\x86\x90\xe2\x99\x80\xe2\x8c\x82"
+              "b"},
              {4, "x\xe2\x98\xba"},
              {5, " y"}})},
   };
@@ -86,8 +87,8 @@ TEST(ScreenCopyTest, OneJobInTheOpenPrintersEncodingAndAFaultBeeps) {
        Rows({{1, "\xc3\xa9"}})},
       {"no printer", TextEncoding::kCodePage437, errors::kDeviceUnavailable, errors::kNoError,
        false, ""},
-      {"out of paper on the way", TextEncoding::kCodePage437, errors::kNoError,
-       errors::kOutOfPaper, false, all.substr(0, 5)},
+      {"out of paper on the way", TextEncoding::kCodePage437, errors::kNoError, errors::kOutOfPaper,
+       false, all.substr(0, 5)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -170,9 +170,9 @@ TEST_F(PrinterTest, PrintScreenCopiesTheScreenInTheCodePageOrBeepsAndTheWaitGoes
       // program would end).
       const std::size_t seen = term.output().size();
       term.Send("\r");
-      ASSERT_TRUE(term.WaitFor(
-          [&] { return term.output().size() > seen && term.RowTrimmed(22) == "R1 ="; },
-          kDefaultTimeout, "a new cycle"));
+      ASSERT_TRUE(
+          term.WaitFor([&] { return term.output().size() > seen && term.RowTrimmed(22) == "R1 ="; },
+                       kDefaultTimeout, "a new cycle"));
       EXPECT_EQ(term.bell_count(), 1);
     }
   }
