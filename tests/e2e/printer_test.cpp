@@ -150,9 +150,10 @@ TEST_F(PrinterTest, PrintScreenCopiesTheScreenInTheCodePageOrBeepsAndTheWaitGoes
     for (int row = 1; row <= term.rows(); ++row) shown += term.RowTrimmed(row) + "\r\n";
     term.Send("\x1b[57361u");
     if (c.printed) {
-      ASSERT_TRUE(term.WaitFor([&] { return !Printed().empty(); }));
       std::string expected = shown;
       expected.replace(expected.find("\xc3\xa9"), 2, "\x82");  // é in the code page
+      // The device gets the copy a byte at a time.
+      ASSERT_TRUE(term.WaitFor([&] { return Printed().size() >= expected.size(); }));
       EXPECT_EQ(Printed(), expected);
       EXPECT_EQ(term.bell_count(), 0);
     } else {
