@@ -15,6 +15,7 @@ namespace {
 using terminal::InputEvent;
 using terminal::kEscapeWindow;
 using terminal::KeyDecoder;
+using terminal::kRestWindow;
 using terminal::Micros;
 
 void Check(bool ok) {
@@ -34,7 +35,7 @@ class Reader {
 };
 
 constexpr Micros kSteps[] = {
-    0, 1, 2'000, kEscapeWindow - 1, kEscapeWindow, kEscapeWindow + 1, 50'000, 1'000'000};
+    0, 1, 2'000, kEscapeWindow - 1, kEscapeWindow, kEscapeWindow + 1, 50'000, kRestWindow};
 
 // Arbitrary chunks at arbitrary times, with Expire calls in between.
 void FeedChunks(const std::uint8_t* data, std::size_t size) {
@@ -65,10 +66,12 @@ void FeedChunks(const std::uint8_t* data, std::size_t size) {
       chunk.push_back(static_cast<char>(in.Next()));
     decoder.Feed(chunk, now, events);
     const std::optional<Micros> deadline = decoder.Deadline();
-    if (!chunk.empty()) Check(!deadline || *deadline == now + kEscapeWindow);
+    if (!chunk.empty()) {
+      Check(!deadline || *deadline == now + kEscapeWindow || *deadline == now + kRestWindow);
+    }
     if (events.size() > 4096) events.clear();
   }
-  decoder.Expire(now + kEscapeWindow, events);
+  decoder.Expire(now + kRestWindow, events);
   Check(decoder.Deadline() == std::nullopt);
 }
 

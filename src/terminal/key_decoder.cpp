@@ -36,12 +36,17 @@ void KeyDecoder::Feed(std::string_view bytes, Micros now, std::vector<InputEvent
 }
 
 void KeyDecoder::Expire(Micros now, std::vector<InputEvent>& events) {
-  if (state_ != State::kGround && now >= last_byte_ + kEscapeWindow) Settle(events);
+  if (state_ != State::kGround && now >= last_byte_ + Window()) Settle(events);
 }
 
 std::optional<Micros> KeyDecoder::Deadline() const {
   if (state_ == State::kGround) return std::nullopt;
-  return last_byte_ + kEscapeWindow;
+  return last_byte_ + Window();
+}
+
+Micros KeyDecoder::Window() const {
+  if (state_ == State::kUtf8 || length_ > 2) return kRestWindow;
+  return kEscapeWindow;
 }
 
 void KeyDecoder::Begin(State state, unsigned char byte) {
@@ -150,9 +155,10 @@ void KeyDecoder::Step(unsigned char b, std::vector<InputEvent>& events) {
       if (!Utf8Follows(pending_, b)) return Abort(b, events);
       Continue(State::kUtf8, b);
       if (--utf8_left_ == 0) {
-        if (std::optional<Key> key = CharacterKey(Utf8Decode(pending_))) {
-          events.push_back(KeyEvent(*key));
-        }
+        // A character the code page lacks is still a key-down: it ends a
+        // key wait, though it gives no key.
+        const std::optional<Key> key = CharacterKey(Utf8Decode(pending_));
+        events.push_back(key ? KeyEvent(*key) : KeyDownOnly());
         Reset();
       }
       return;

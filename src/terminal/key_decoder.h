@@ -20,6 +20,13 @@ using Micros = std::int64_t;
 // and still far more than a sequence split across two reads needs.
 inline constexpr Micros kEscapeWindow = 9'000;
 
+// How long the rest of a key waits once its first bytes can be nothing else:
+// a UTF-8 lead byte, or a sequence past its introducer and first parameter
+// byte. Only a lone Esc (or Esc and one byte) may be a key of its own, so
+// only it needs the short window; the rest of anything longer may be held up
+// by a busy machine far longer than the Esc window and must not be lost.
+inline constexpr Micros kRestWindow = 1'000'000;
+
 // What the terminal's bytes mean.
 struct InputEvent {
   enum class Kind {
@@ -42,14 +49,15 @@ struct InputEvent {
 // with the time they arrived and gives events; it does no I/O. Sequences of
 // xterm and its relatives (normal and application cursor mode, modifier
 // parameters), VT220, rxvt, the Linux console and the kitty keyboard
-// protocol are known; one it does not know is dropped whole. A lone Esc, or a
-// sequence left incomplete, is settled kEscapeWindow after its last byte.
+// protocol are known; one it does not know is dropped whole. A lone Esc, or
+// Esc and one byte, is settled kEscapeWindow after its last byte; anything
+// longer left incomplete kRestWindow after its last byte.
 class KeyDecoder {
  public:
   // Appends the events the bytes complete.
   void Feed(std::string_view bytes, Micros now, std::vector<InputEvent>& events);
-  // Settles what has waited for kEscapeWindow by now: a lone Esc becomes the
-  // Esc key, Esc and a character the Alt key; a broken sequence is dropped.
+  // Settles what has waited its window by now: a lone Esc becomes the Esc
+  // key, Esc and a character the Alt key; a broken sequence is dropped.
   void Expire(Micros now, std::vector<InputEvent>& events);
   // When Expire has something to settle; none while nothing waits.
   std::optional<Micros> Deadline() const;
@@ -98,6 +106,8 @@ class KeyDecoder {
   void Abort(unsigned char byte, std::vector<InputEvent>& events);
   bool RxvtShiftSuffix() const;
   void Settle(std::vector<InputEvent>& events);
+  // kEscapeWindow or kRestWindow, for what waits now.
+  Micros Window() const;
   // Turns the complete CSI or SS3 sequence in pending_ into its events.
   void Decode(std::vector<InputEvent>& events);
 

@@ -162,9 +162,11 @@ TEST(KeyDecoderTest, Utf8) {
           {"\xc3\xb1", {K(164, 0)}},      // ñ
           {"\xc2\xa3", {K(156, 0)}},      // £
           {"\xe2\x96\x91", {K(176, 0)}},  // ░
-          {"\xe2\x82\xac", {}},           // € is not in the code page
-          {"\xe2\x98\xba", {}},           // ☺ shows as code 1, but is no typed character
-          {"\xf0\x9f\x98\x80", {}},
+          {"\xe2\x82\xac", {kDown}},      // € is not in the code page: a key-down only
+          {"\xe2\x98\xba", {kDown}},      // ☺ shows as code 1, but is no typed character
+          {"\xf0\x9f\x98\x80", {kDown}},
+          {"\xc3\xb0", {kDown}},      // ð
+          {"\xe6\xbc\xa2", {kDown}},  // 漢
           {"\xff", {}},
           {"\x80", {}},
           {"\xc0\xaf", {}},          // overlong
@@ -218,10 +220,46 @@ TEST(KeyDecoderTest, WindowCountsFromTheLastByte) {
   Events events;
   decoder.Feed("\x1b[", 0, events);
   decoder.Feed("1;5", 8'000, events);
-  EXPECT_EQ(decoder.Deadline(), 8'000 + kEscapeWindow);
-  decoder.Expire(8'000 + kEscapeWindow - 1, events);
-  decoder.Feed("D", 8'000 + kEscapeWindow - 1, events);
+  EXPECT_EQ(decoder.Deadline(), 8'000 + kRestWindow);
+  decoder.Expire(8'000 + kRestWindow - 1, events);
+  decoder.Feed("D", 8'000 + kRestWindow - 1, events);
   EXPECT_EQ(events, Events{K(0, 115)});
+}
+
+// Only what may still be a key of its own (Esc, Esc and one byte) is settled
+// after the short window; the rest of a key that can be nothing else is
+// waited for up to the long one.
+TEST(KeyDecoderTest, RestOfAKeyJustInsideAndJustOutsideItsWindow) {
+  struct Row {
+    std::string first;
+    std::string rest;
+    Micros window;
+    Events whole;
+    Events late;
+  };
+  const Row kRows[] = {
+      {"\x1b", "[A", kEscapeWindow, {K(0, 72)}, {kEsc, K('[', 26), K('A', 30)}},
+      {"\x1b[", "A", kEscapeWindow, {K(0, 72)}, {K('[', 26), K('A', 30)}},
+      {"\x1bO", "P", kEscapeWindow, {K(0, 59)}, {K(0, 24), K('P', 25)}},
+      {"\x1b[1", ";5D", kRestWindow, {K(0, 115)}, {K(';', 39), K('5', 6), K('D', 32)}},
+      {"\x1bO5", "A", kRestWindow, {K(0, 141)}, {K('A', 30)}},
+      {"\xc3", "\xa9", kRestWindow, {K(130, 0)}, {}},
+      {"\xe2\x96", "\x91", kRestWindow, {K(176, 0)}, {}},
+      {"\xf0\x9f\x98", "\x80", kRestWindow, {kDown}, {}},
+  };
+  for (const Row& row : kRows) {
+    for (Micros gap : {kEscapeWindow - 1, kEscapeWindow, kRestWindow - 1, kRestWindow}) {
+      SCOPED_TRACE(Printable(row.first) + " then, " + std::to_string(gap) + " us later, " +
+                   Printable(row.rest));
+      KeyDecoder decoder;
+      Events events;
+      decoder.Feed(row.first, 1'000, events);
+      EXPECT_EQ(decoder.Deadline(), 1'000 + row.window);
+      decoder.Expire(1'000 + gap, events);
+      decoder.Feed(row.rest, 1'000 + gap, events);
+      EXPECT_EQ(events, gap < row.window ? row.whole : row.late);
+    }
+  }
 }
 
 TEST(KeyDecoderTest, ResumeGivesWhatWaitsItsWholeWindowAgain) {
@@ -248,6 +286,7 @@ TEST(KeyDecoderTest, WhatExpireSettles) {
     std::string bytes;
     bool kitty;
     Events events;
+    Micros window = kEscapeWindow;
   };
   const Row kRows[] = {
       {"\x1b", false, {kEsc}},
@@ -258,14 +297,14 @@ TEST(KeyDecoderTest, WhatExpireSettles) {
       {"\x1bX", false, {K(0, 45)}},
       {"\x1b]", false, {K(']', 27)}},
       {"\x1b[", true, {kEsc, K('[', 26)}},
-      {"\x1b[1;5", false, {}},
-      {"\x1b[[", false, {}},
-      {"\x1b[M!", false, {}},
-      {"\x1b]11;rgb:00", false, {}},
-      {"\x1b]11;rgb:00\x1b", false, {}},
-      {"\xc3", false, {}},
-      {"\xf0\x9f\x98", false, {}},
-      {"\x1b\xc3", false, {}},
+      {"\x1b[1;5", false, {}, kRestWindow},
+      {"\x1b[[", false, {}, kRestWindow},
+      {"\x1b[M!", false, {}, kRestWindow},
+      {"\x1b]11;rgb:00", false, {}, kRestWindow},
+      {"\x1b]11;rgb:00\x1b", false, {}, kRestWindow},
+      {"\xc3", false, {}, kRestWindow},
+      {"\xf0\x9f\x98", false, {}, kRestWindow},
+      {"\x1b\xc3", false, {}, kRestWindow},
   };
   for (const Row& row : kRows) {
     SCOPED_TRACE(Printable(row.bytes));
@@ -273,13 +312,13 @@ TEST(KeyDecoderTest, WhatExpireSettles) {
     decoder.set_kitty_protocol(row.kitty);
     Events events;
     decoder.Feed(row.bytes, 0, events);
-    ASSERT_EQ(decoder.Deadline(), kEscapeWindow);
-    decoder.Expire(kEscapeWindow, events);
+    ASSERT_EQ(decoder.Deadline(), row.window);
+    decoder.Expire(row.window, events);
     EXPECT_EQ(events, row.events);
     EXPECT_EQ(decoder.Deadline(), std::nullopt);
     // And the decoder reads on as usual.
     events.clear();
-    decoder.Feed("x", kEscapeWindow, events);
+    decoder.Feed("x", row.window, events);
     EXPECT_EQ(events, Events{K('x', 45)});
   }
 }

@@ -26,26 +26,32 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The program settles an unfinished sequence some 9 ms after its last byte; a
-// gap of 2 ms stays well inside that on a busy machine.
+// The program settles a lone Esc, or Esc and one byte, some 9 ms after its
+// last byte: there a pause decides what the key is, so those bytes go in one
+// write, as every terminal sends them. Past them a key can be nothing else
+// and its rest is waited for up to a second, so every other byte goes on its
+// own, this far apart, however late a busy machine lets it through.
 constexpr milliseconds kByteGap{2};
-// A gap this long may have let the program settle a sequence early: the
-// run proves nothing and is taken again.
-constexpr milliseconds kTooLate{8};
 
-// Writes the bytes one at a time, `kByteGap` apart, showing the output in
-// between. Returns the longest gap between two writes.
-Clock::duration SendSlowly(PtyTerminal& term, const std::string& bytes) {
-  Clock::duration longest{};
-  Clock::time_point last{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    term.Send(bytes.substr(i, 1));
-    const Clock::time_point now = Clock::now();
-    if (i > 0) longest = std::max(longest, now - last);
-    last = now;
+// The bytes of a key up to where nothing but its rest can follow: Esc with
+// an introducer ([ or O) and the byte after it, Esc with one other byte.
+std::size_t UnmistakableAfter(const std::string& key) {
+  if (key.size() < 2 || key[0] != '\x1b') return 1;
+  return std::min(key.size(), key[1] == '[' || key[1] == 'O' ? std::size_t{3} : std::size_t{2});
+}
+
+// Writes the keys a byte at a time, `kByteGap` apart, showing the output in
+// between.
+void SendSlowly(PtyTerminal& term, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) {
+    const std::size_t head = UnmistakableAfter(key);
+    term.Send(key.substr(0, head));
     term.Pump(kByteGap);
+    for (std::size_t i = head; i < key.size(); ++i) {
+      term.Send(key.substr(i, 1));
+      term.Pump(kByteGap);
+    }
   }
-  return longest;
 }
 
 std::string Join(const std::vector<std::string>& keys) {
@@ -182,16 +188,12 @@ TEST_P(SlowInputTest, ByteByByteGivesTheSameSessionAsOneWrite) {
   ASSERT_TRUE(fast.WaitForQuiet());
   const Outcome expected = OutcomeOf(fast);
 
-  for (int attempt = 1;; ++attempt) {
-    PtyTerminal slow;
-    ASSERT_TRUE(StartCalculator(slow, options));
-    const Clock::duration longest = SendSlowly(slow, Join(script.keys));
-    ASSERT_TRUE(slow.WaitForQuiet());
-    if (longest >= kTooLate && attempt < 3) continue;  // the machine was too busy
-    EXPECT_TRUE(SameOutcome(OutcomeOf(slow), expected)) << slow.ScreenDump();
-    EXPECT_EQ(slow.kitty_flags_stack_depth(), script.kitty ? 1 : 0);
-    break;
-  }
+  PtyTerminal slow;
+  ASSERT_TRUE(StartCalculator(slow, options));
+  SendSlowly(slow, script.keys);
+  ASSERT_TRUE(slow.WaitForQuiet());
+  EXPECT_TRUE(SameOutcome(OutcomeOf(slow), expected)) << slow.ScreenDump();
+  EXPECT_EQ(slow.kitty_flags_stack_depth(), script.kitty ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyScripts, SlowInputTest,
