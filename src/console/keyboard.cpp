@@ -25,6 +25,7 @@ bool Keyboard::PumpOnce(int timeout_ms) {
     if (key) queue_.push_back(*key);
   }
   if (read.ended) ended_ = true;
+  unfinished_ = read.unfinished;
   return !ended_;
 }
 
@@ -43,6 +44,13 @@ void Keyboard::WaitKey() {
     return;
   }
   Drain();
+  // A key whose first bytes came before the call was typed before it, even
+  // if it is complete (or its Esc window over) only later: it is waited for
+  // before the notice is raised.
+  while (unfinished_) {
+    if (!PumpOnce(-1)) throw InputEnded{};
+    Drain();
+  }
   const std::uint64_t notice = key_downs_;
   while (key_downs_ == notice) {
     if (!PumpOnce(-1)) throw InputEnded{};

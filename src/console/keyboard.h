@@ -30,6 +30,9 @@ struct KeysRead {
   int print_screens = 0;
   // The input has ended for good, after these.
   bool ended = false;
+  // A key has begun and its rest, or the end of its window, is still to
+  // come: it was typed before anything that arrives from now on.
+  bool unfinished = false;
 };
 
 // Where keys come from: the terminal, redirected input, or a test script.
@@ -77,6 +80,7 @@ class Keyboard {
   std::function<bool()> screen_copy_;
   bool live_ = false;
   bool ended_ = false;
+  bool unfinished_ = false;
 };
 
 // The text helpers with which the calculator tests a key.

@@ -20,6 +20,9 @@ class TypingKeyboard : public KeyInput {
     Key key;
     bool key_down_only = false;  // Shift alone: a key-down, no key
     bool print_screen = false;   // with key_down_only: Print Screen
+    // Begun, but complete only for a pump that waits (a lone Esc in its
+    // window): a look without waiting finds it unfinished.
+    bool settles_later = false;
   };
   std::deque<Event> typed_before;
   std::deque<Event> typed_during;
@@ -28,6 +31,8 @@ class TypingKeyboard : public KeyInput {
     std::deque<Event>& source =
         !typed_before.empty() || timeout_ms == 0 ? typed_before : typed_during;
     if (source.empty()) return {.key_downs = {}, .ended = timeout_ms != 0 && typed_during.empty()};
+    if (source.front().settles_later && timeout_ms == 0)
+      return {.key_downs = {}, .unfinished = true};
     const Event event = source.front();
     source.pop_front();
     if (event.key_down_only) {
@@ -52,6 +57,15 @@ TEST_F(KeyboardTest, KeyTypedBeforeTheWaitDoesNotEndItButIsReadAfter) {
   EXPECT_EQ(keyboard_.ReadKey(), "p");
   EXPECT_EQ(keyboard_.ReadKey(), "x");
   EXPECT_EQ(keyboard_.ReadKey(), "");
+}
+
+TEST_F(KeyboardTest, KeyBegunBeforeTheWaitDoesNotEndItWhenItSettlesDuringIt) {
+  input_.typed_before.push_back({Key{27, 1}, false, false, /*settles_later=*/true});
+  input_.typed_during.push_back({Key{'x', 45}});
+  keyboard_.WaitKey();
+  EXPECT_TRUE(input_.typed_during.empty());
+  EXPECT_EQ(keyboard_.ReadKey(), "\x1b");
+  EXPECT_EQ(keyboard_.ReadKey(), "x");
 }
 
 TEST_F(KeyboardTest, ShiftAloneEndsTheWaitAndYieldsNoKey) {

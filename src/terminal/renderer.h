@@ -33,6 +33,9 @@ class Renderer {
   // The terminal's size. Below 80 x 25 the grid is not drawn: Render shows a
   // short notice instead, and draws the grid in full once the size suffices.
   void Resize(int rows, int columns);
+  // The notice stands where the grid would be: nothing the model shows can
+  // be seen.
+  bool shows_notice() const { return !GridFits() && !raw_written_; }
   // Forget what the terminal shows (after SIGCONT, or output of others): the
   // next Render repaints every cell the model has touched.
   void Invalidate();
@@ -88,6 +91,7 @@ class Renderer {
 
   bool GridFits() const;
   void ShowNotice(std::string& out);
+  void AppendLastWords(const console::Screen& screen, std::string& out) const;
   // One way of bringing the terminal to the model, on a copy of the view.
   void Paint(const console::Screen& screen, View& view, std::string& out) const;
   void PlaceCursor(const console::Screen& screen, View& view, std::string& out) const;

@@ -1,6 +1,7 @@
 // The renderer's text outside the model (the error report) and its end.
 
 #include <algorithm>
+#include <cstdint>
 
 #include "terminal/renderer.h"
 
@@ -8,6 +9,7 @@ namespace terminal {
 namespace {
 
 int Index(int row, int column) { return (row - 1) * console::kScreenColumns + (column - 1); }
+bool IsBlankCode(std::uint8_t character) { return character == ' ' || character == 0; }
 
 }  // namespace
 
@@ -28,6 +30,9 @@ void Renderer::RawLineFeed() {
 }
 
 void Renderer::RenderRaw(std::string_view text, std::string& out) {
+  // Not behind the notice: a line of its own, as the shell's next words
+  // will be.
+  if (notice_shown_ && !raw_written_) out += "\r\n";
   raw_written_ = true;
   for (char byte : text) {
     // The text wraps at the grid's width, also on a wider terminal.
@@ -55,11 +60,29 @@ void Renderer::RenderRawLineEnd(std::string& out) {
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
   if (GridFits() && !raw_written_) {
     MoveTo(view_, screen.row(), std::min(screen.column(), console::kScreenColumns), out);
+  } else if (notice_shown_ && !raw_written_) {
+    AppendLastWords(screen, out);
   }
   // What the mode undos leave.
   view_.pen = Pen{true, std::nullopt, std::nullopt, false};
   view_.shape = std::nullopt;
   view_.visible = true;
+}
+
+// The screen was never seen: below the notice, the last row the program
+// wrote (at or above its output position), so that what it said last is
+// there and whatever comes next starts on a line of its own.
+void Renderer::AppendLastWords(const console::Screen& screen, std::string& out) const {
+  out += "\r\n";
+  for (int row = std::min(screen.row(), console::kScreenRows); row >= 1; --row) {
+    int end = console::kScreenColumns;
+    while (end >= 1 && IsBlankCode(screen.At(row, end).character)) --end;
+    if (end == 0) continue;
+    for (int column = 1; column <= end; ++column)
+      AppendGlyph(screen.At(row, column).character, out);
+    out += "\r\n";
+    return;
+  }
 }
 
 ModeUndos ModeUndoBytes(const TerminalTraits& traits) {

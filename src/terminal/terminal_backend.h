@@ -33,6 +33,8 @@ class TerminalBackend : public TerminalInput {
   void AppendFarewell(std::string& out) override;
   void Retake() override;
   void Resized() override { ReadSize(); }
+  // Typed keys only: redirected input is no answer to what the screen shows.
+  bool HoldsKeys() const override { return input_is_terminal() && renderer_.shows_notice(); }
 
   void ReadSize();
   // What is in out() so far, then the renderer's own bytes, in one write.

@@ -132,8 +132,19 @@ console::KeysRead TerminalInput::Pump(int timeout_ms) {
   if (screen_ != nullptr && (timeout_ms != 0 || !input_is_terminal_)) Flush(*screen_);
   if (input_is_terminal_) {
     ReadInput(timeout_ms, keys);
+    keys.unfinished = decoder_.Deadline().has_value();
   } else {
     ReadRedirected(keys);
+  }
+  if (HoldsKeys()) {
+    held_.key_downs.insert(held_.key_downs.end(), keys.key_downs.begin(), keys.key_downs.end());
+    held_.print_screens += keys.print_screens;
+    keys.key_downs.clear();
+    keys.print_screens = 0;
+  } else if (!held_.key_downs.empty()) {
+    keys.key_downs.insert(keys.key_downs.begin(), held_.key_downs.begin(), held_.key_downs.end());
+    keys.print_screens += held_.print_screens;
+    held_ = {};
   }
   return keys;
 }

@@ -48,6 +48,9 @@ class TerminalInput : public console::ConsoleBackend {
   virtual void Retake() {}
   // The terminal's size has changed.
   virtual void Resized() {}
+  // The user cannot see the screen (the terminal is too small): keys read
+  // now wait until it can be seen, and act on what it then shows.
+  virtual bool HoldsKeys() const { return false; }
 
   int input_fd() const { return input_fd_; }
   int output_fd() const { return output_fd_; }
@@ -77,6 +80,8 @@ class TerminalInput : public console::ConsoleBackend {
   SignalWatch signals_;
   KeyDecoder decoder_;
   std::vector<InputEvent> early_events_;
+  // What HoldsKeys kept back, in the order typed.
+  console::KeysRead held_;
   std::string out_;
 };
 

@@ -25,7 +25,14 @@ struct WayOut {
 void Type(PtyTerminal& term, const std::string& keys) { term.Send(keys); }
 
 const WayOut kWaysOut[] = {
-    {"farewell", [](PtyTerminal& t) { Type(t, "1\r1\r1\r\x1b"); }, Exited(0)},
+    {"farewell",
+     [](PtyTerminal& t) {
+       // Esc typed ahead would wait for a key after the prompt: typed at it.
+       Type(t, "1\r1\r1\r");
+       ASSERT_TRUE(t.WaitForText("ESC = quit"));
+       Type(t, "\x1b");
+     },
+     Exited(0)},
     {"R1 = 0", [](PtyTerminal& t) { Type(t, "0\r"); }, Exited(0)},
     {"error stop",
      [](PtyTerminal& t) {
