@@ -32,7 +32,12 @@ class TerminalBackend : public TerminalInput {
  private:
   void AppendFarewell(std::string& out) override;
   void Retake() override;
-  void Resized() override { ReadSize(); }
+  // Several sizes may have come and gone since the last look, the one found
+  // now perhaps the same as before: what the terminal shows is not known.
+  void Resized() override {
+    renderer_.Invalidate();
+    ReadSize();
+  }
   // Typed keys only: redirected input is no answer to what the screen shows.
   bool HoldsKeys() const override { return input_is_terminal() && renderer_.shows_notice(); }
 
