@@ -131,7 +131,7 @@ lint: configure
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
 	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev libboost-dev groff-base \
-	  libcups2-dev cups-daemon cups-client
+	  libcups2-dev cups-daemon cups-client libncurses-dev
 
 clean:
 	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD)

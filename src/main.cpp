@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "calculator/calculator_main.h"
@@ -23,7 +24,12 @@ namespace {
 // here, so the state, the printer and the terminal are all given back when it
 // reaches main.
 int Run(const cli::CommandLine& command_line) {
-  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(0, 1);
+  std::string refusal;
+  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(0, 1, &refusal);
+  if (backend == nullptr && !refusal.empty()) {
+    std::fprintf(stderr, "astavoltrix: %s\n", refusal.c_str());
+    return errors::kExitError;
+  }
   if (backend == nullptr) {
     // The console cannot be set up: the message alone, between two line ends.
     const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);

@@ -54,7 +54,18 @@ std::string Screen::RowText(int row) const {
 
 void Screen::BlankRow(int row) {
   std::fill_n(cells_.begin() + Index(row, 1), kScreenColumns, Cell{' ', attribute_});
-  std::fill_n(touched_.begin() + Index(row, 1), kScreenColumns, true);
+  TouchRow(row);
+}
+
+void Screen::Touch(int row, int column) {
+  bool& touched = touched_[Index(row, column)];
+  untouched_ -= touched ? 0 : 1;
+  touched = true;
+  ++row_changes_[row - 1];
+}
+
+void Screen::TouchRow(int row) {
+  for (int column = 1; column <= kScreenColumns; ++column) Touch(row, column);
 }
 
 void Screen::ClearScreen() {
@@ -95,7 +106,7 @@ void Screen::PrintText(std::string_view text, bool line_end) {
   if (plain && observer_ == nullptr) {
     // The common case goes into the cells in one piece.
     for (char c : text) {
-      touched_[Index(row_, column_)] = true;
+      Touch(row_, column_);
       cells_[Index(row_, column_++)] = Cell{static_cast<std::uint8_t>(c), attribute_};
     }
   } else {
@@ -143,7 +154,7 @@ void Screen::WriteCharacter(std::uint8_t c) {
   }
   if (column_ > kScreenColumns) LineEnd();
   cells_[Index(row_, column_)] = Cell{c, attribute_};
-  touched_[Index(row_, column_)] = true;
+  Touch(row_, column_);
   ++column_;
   if (observer_) observer_->OnCharacter(c);
 }
@@ -181,7 +192,7 @@ void Screen::LineEnd() {
 void Screen::ScrollWindow() {
   std::copy(cells_.begin() + Index(kWindowTop + 1, 1), cells_.begin() + Index(kWindowBottom + 1, 1),
             cells_.begin() + Index(kWindowTop, 1));
-  std::fill_n(touched_.begin(), Index(kWindowBottom + 1, 1), true);
+  for (int row = kWindowTop; row < kWindowBottom; ++row) TouchRow(row);
   BlankRow(kWindowBottom);
   ++scroll_count_;
 }
@@ -219,7 +230,7 @@ void Screen::WriteKeyLabelLine() {
 
 void Screen::PutCell(int row, int column, std::uint8_t character) {
   cells_[Index(row, column)] = Cell{character, attribute_};
-  touched_[Index(row, column)] = true;
+  Touch(row, column);
 }
 
 void Screen::MoveTo(int row, int column) {

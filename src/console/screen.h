@@ -63,6 +63,10 @@ class Screen {
   // whatever the terminal had there. Every ClearScreen (and form feed) counts
   // one clear, made in clear_attribute(); every scroll of the window counts one.
   bool touched(int row, int column) const { return touched_[Index(row, column)]; }
+  bool all_touched() const { return untouched_ == 0; }
+  // Counts the changes to a row's cells: a renderer that keeps the counts it
+  // has seen looks at the rows that changed since, not at every cell.
+  std::uint32_t row_changes(int row) const { return row_changes_[row - 1]; }
   std::uint32_t clear_count() const { return clear_count_; }
   std::uint8_t clear_attribute() const { return clear_attribute_; }
   std::uint32_t scroll_count() const { return scroll_count_; }
@@ -96,12 +100,16 @@ class Screen {
  private:
   static int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
   void BlankRow(int row);
+  void Touch(int row, int column);
+  void TouchRow(int row);
   void WriteKeyLabelLine();
   void MoveRight();
   void MoveLeft();
 
   std::array<Cell, kScreenCells> cells_;
   std::array<bool, kScreenCells> touched_{};
+  int untouched_ = static_cast<int>(kScreenCells);
+  std::array<std::uint32_t, kScreenRows> row_changes_{};
   std::uint32_t clear_count_ = 0;
   std::uint8_t clear_attribute_ = 7;
   std::uint32_t scroll_count_ = 0;

@@ -2,15 +2,32 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "terminal/stream_backend.h"
 #include "terminal/terminal_backend.h"
 #include "terminal/terminal_traits.h"
 
 namespace terminal {
 
-std::unique_ptr<console::ConsoleBackend> OpenBackend(int input_fd, int output_fd) {
+std::unique_ptr<console::ConsoleBackend> OpenBackend(int input_fd, int output_fd,
+                                                     std::string* refusal) {
   if (isatty(output_fd) == 1) {
-    auto backend = std::make_unique<TerminalBackend>(input_fd, output_fd, TraitsFromEnvironment());
+    const TerminalTraits traits = TraitsFromEnvironment();
+    if (!traits.cursor_addressing) {
+      // A screen drawn as a stream on such a terminal would be a jumble,
+      // and the line editor's echo needs the cursor placed: better one
+      // clear line than that. Redirected output still gives the text.
+      if (refusal != nullptr) {
+        const char* term = std::getenv("TERM");
+        *refusal = std::string("this terminal (TERM=") + (term ? term : "") +
+                   ") cannot place the cursor; use one that can, or redirect the output "
+                   "for plain text";
+      }
+      return nullptr;
+    }
+    auto backend = std::make_unique<TerminalBackend>(input_fd, output_fd, traits);
     if (!backend->Prepare()) return nullptr;
     return backend;
   }

@@ -23,6 +23,7 @@ using console::kWindowTop;
 constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
 
 int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
+std::uint32_t RowBit(int row) { return std::uint32_t{1} << (row - 1); }
 std::string Csi(int count, char final_byte) {
   std::string s = "\x1b[";
   if (count != 1) s += std::to_string(count);
@@ -101,20 +102,15 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
     return;
   }
 
-  bool all_touched = true;
-  for (int row = 1; row <= kScreenRows && all_touched; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (!screen.touched(row, column)) {
-        all_touched = false;
-        break;
-      }
-    }
+  std::uint32_t changed = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.row_changes(row) != seen_changes_[row - 1]) changed |= RowBit(row);
   }
   const int clear_background = Background(screen.clear_attribute());
   const bool larger = rows_ > kScreenRows || columns_ > kScreenColumns;
   // ED blanks cells the model never touched, which must keep what the
   // terminal had, unless the model itself was cleared since.
-  const bool may_clear = clear_needed_ || model_cleared || all_touched;
+  const bool may_clear = clear_needed_ || model_cleared || screen.all_touched();
   // On a larger terminal a cleared model leaves nothing of earlier output
   // beside or below the grid.
   const bool must_clear =
@@ -126,110 +122,246 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
       bytes += "\x1b[?25l";
       view.visible = false;
     }
-    Paint(screen, view, bytes);
+    Paint(screen, view, changed, bytes);
     PlaceCursor(screen, view, bytes);
   };
 
-  View best_view;
-  std::string best;
-  bool have_best = false;
-  auto consider = [&](View& view, std::string& bytes) {
-    if (!have_best || bytes.size() < best.size()) {
-      best_view = view;
-      best = std::move(bytes);
-      have_best = true;
+  if (must_clear) {
+    ClearTerminal(view_, clear_background, out);
+    finish(view_, out);
+  } else {
+    // The plain way on the view itself, the rows it paints kept: a typed
+    // key touches one row, and copying the whole view for it would cost
+    // more than the paint.
+    const std::uint32_t painted = view_.stale | changed;
+    for (int row = 1; row <= kScreenRows; ++row) {
+      if (painted & RowBit(row)) {
+        std::copy_n(view_.cells.begin() + Index(row, 1), kScreenColumns,
+                    saved_rows_[row - 1].begin());
+      }
     }
-  };
-  if (!must_clear) {
-    View view = view_;
-    std::string bytes;
-    finish(view, bytes);
-    consider(view, bytes);
+    const RowSnapshot before = Save(view_, 1);
+    const std::optional<int> outside_before = view_.outside_background;
+    const std::optional<bool> visible_before = view_.visible;
+    const std::optional<int> shape_before = view_.shape;
+    std::string plain;
+    finish(view_, plain);
+    // Each other way costs at least its own sequence: a clear 4 bytes, a
+    // scroll 14. Cheaper plain updates (typing) are not weighed against them.
+    const bool try_clear = may_clear && plain.size() > 4;
+    const bool try_scroll = !model_cleared && scrolls >= 1 && scrolls < kWindowBottom &&
+                            plain.size() > 14 && traits_.scroll_region;
+    if (try_clear || try_scroll) {
+      View original = view_;
+      for (int row = 1; row <= kScreenRows; ++row) {
+        if (painted & RowBit(row)) {
+          std::copy(saved_rows_[row - 1].begin(), saved_rows_[row - 1].end(),
+                    original.cells.begin() + Index(row, 1));
+        }
+      }
+      Restore(original, before);
+      original.outside_background = outside_before;
+      original.visible = visible_before;
+      original.shape = shape_before;
+      original.stale = painted & ~changed;
+      auto consider = [&](View& view, std::string& bytes) {
+        if (bytes.size() < plain.size()) {
+          view_ = view;
+          plain = std::move(bytes);
+        }
+      };
+      if (try_clear) {
+        View view = original;
+        std::string bytes;
+        ClearTerminal(view, clear_background, bytes);
+        finish(view, bytes);
+        consider(view, bytes);
+      }
+      if (try_scroll) {
+        View view = original;
+        std::string bytes;
+        ScrollWindow(view, static_cast<int>(scrolls),
+                     Background(screen.At(kWindowBottom, 1).attribute), bytes);
+        finish(view, bytes);
+        consider(view, bytes);
+      }
+    }
+    out += plain;
   }
-  // Each other way costs at least its own sequence: a clear 4 bytes, a
-  // scroll 14. Cheaper plain updates (typing) are not weighed against them.
-  if (may_clear && (!have_best || best.size() > 4)) {
-    View view = view_;
-    std::string bytes;
-    ClearTerminal(view, clear_background, bytes);
-    finish(view, bytes);
-    consider(view, bytes);
-  }
-  if (!must_clear && !model_cleared && scrolls >= 1 && scrolls < kWindowBottom &&
-      best.size() > 14) {
-    View view = view_;
-    std::string bytes;
-    ScrollWindow(view, static_cast<int>(scrolls), Background(screen.At(kWindowBottom, 1).attribute),
-                 bytes);
-    finish(view, bytes);
-    consider(view, bytes);
-  }
-  view_ = best_view;
-  out += best;
+  for (int row = 1; row <= kScreenRows; ++row) seen_changes_[row - 1] = screen.row_changes(row);
   clear_needed_ = false;
   invalidated_ = false;
 }
 
-void Renderer::Paint(const console::Screen& screen, View& view, std::string& out) const {
+Renderer::RowSnapshot Renderer::Save(const View& view, int row) {
+  RowSnapshot snapshot;
+  std::copy_n(view.cells.begin() + Index(row, 1), kScreenColumns, snapshot.cells.begin());
+  snapshot.row = view.row;
+  snapshot.column = view.column;
+  snapshot.pen = view.pen;
+  return snapshot;
+}
+
+void Renderer::Restore(View& view, const RowSnapshot& snapshot) {
+  view.row = snapshot.row;
+  view.column = snapshot.column;
+  view.pen = snapshot.pen;
+}
+
+void Renderer::Paint(const console::Screen& screen, View& view, std::uint32_t changed,
+                     std::string& out) const {
+  const std::uint32_t rows = view.stale | changed;
+  view.stale = 0;
+  if (rows == 0) return;
   for (int row = 1; row <= kScreenRows; ++row) {
-    int rejected_until = 0;
-    for (int column = 1; column <= kScreenColumns; ++column) {
-      if (!screen.touched(row, column)) continue;
-      const Cell want = Visible(screen.At(row, column));
-      Shown& have = view.cells[Index(row, column)];
-      if (have.known && have.character == want.character && have.attribute == want.attribute) {
+    if (rows & RowBit(row)) FillRow(screen, view, row, out);
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (rows & RowBit(row)) OverlayRow(screen, view, row, out);
+  }
+}
+
+std::string Renderer::EraseSequence(const View& view, int from, int to, int background) const {
+  if (!traits_.background_erase) return "";
+  // On a wider terminal EL also blanks beyond the grid; only where that is
+  // in the same background already.
+  if (to == kScreenColumns && traits_.erase_line &&
+      (columns_ == kScreenColumns || view.outside_background == background)) {
+    return "\x1b[K";
+  }
+  if (traits_.erase_characters) return Csi(to - from + 1, 'X');
+  return "";
+}
+
+void Renderer::FillRow(const console::Screen& screen, View& view, int row,
+                       std::string& out) const {
+  if (!traits_.background_erase || !(traits_.erase_characters || traits_.erase_line)) return;
+  int column = 1;
+  while (column <= kScreenColumns) {
+    if (!screen.touched(row, column)) {
+      ++column;
+      continue;
+    }
+    // A run of touched cells of one background, glyphs and blanks.
+    const int background = Background(screen.At(row, column).attribute);
+    int end = column;
+    int blanks_to_paint = 0;
+    while (end <= kScreenColumns && screen.touched(row, end) &&
+           Background(screen.At(row, end).attribute) == background) {
+      const Cell want = Visible(screen.At(row, end));
+      const Shown& shown = view.cells[Index(row, end)];
+      if (want.character == ' ' &&
+          !(shown.known && shown.character == ' ' && shown.attribute == want.attribute)) {
+        ++blanks_to_paint;
+      }
+      ++end;
+    }
+    const int from = column;
+    const int to = end - 1;
+    column = end;
+    // An erase and the move to it cost at least six bytes: a fill of fewer
+    // blanks never wins.
+    if (blanks_to_paint < 6) continue;
+    const std::string erase = EraseSequence(view, from, to, background);
+    if (erase.empty()) continue;
+    // The row's glyphs and blanks placed with and without this fill, each
+    // from a cursor elsewhere; the fill itself from where the cursor is,
+    // which after the fill of the row above is one line feed away.
+    const RowSnapshot snapshot = Save(view, row);
+    auto take_back = [&] {
+      std::copy(snapshot.cells.begin(), snapshot.cells.end(), view.cells.begin() + Index(row, 1));
+      Restore(view, snapshot);
+    };
+    auto fill = [&](std::string& bytes) {
+      MoveTo(view, row, from, bytes);
+      SetBackground(view, background, bytes);
+      bytes += erase;
+      for (int c = from; c <= to; ++c) {
+        view.cells[Index(row, c)] = Shown{true, ' ', static_cast<std::uint8_t>(background << 4)};
+      }
+    };
+    std::string without;
+    view.row = 0;
+    OverlayRow(screen, view, row, without);
+    take_back();
+    std::string with;
+    fill(with);
+    view.row = 0;
+    OverlayRow(screen, view, row, with);
+    take_back();
+    if (with.size() < without.size()) fill(out);
+  }
+}
+
+void Renderer::OverlayRow(const console::Screen& screen, View& view, int row,
+                          std::string& out) const {
+  int rejected_until = 0;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!screen.touched(row, column)) continue;
+    const Cell want = Visible(screen.At(row, column));
+    Shown& have = view.cells[Index(row, column)];
+    if (have.known && have.character == want.character && have.attribute == want.attribute) {
+      continue;
+    }
+    auto differs = [&](int c) {
+      const Shown& shown = view.cells[Index(row, c)];
+      return !(shown.known && shown.character == want.character &&
+               shown.attribute == want.attribute);
+    };
+    if (want.character == ' ' && column >= rejected_until) {
+      // A run of blanks of one background goes with one erase when that is
+      // shorter than writing them: to the line's end (EL) or of so many
+      // characters (ECH, which leaves the cursor where it is).
+      int end = column;
+      int differing = 0;
+      while (end <= kScreenColumns && screen.touched(row, end) &&
+             Visible(screen.At(row, end)) == want) {
+        if (differs(end)) ++differing;
+        ++end;
+      }
+      const int background = Background(want.attribute);
+      const std::string erase = EraseSequence(view, column, end - 1, background);
+      std::string weighed = erase;
+      if (!erase.empty() && erase != "\x1b[K" && end <= kScreenColumns) {
+        weighed += Csi(end - column, 'C');  // the way on, roughly
+      }
+      if (!erase.empty() && static_cast<int>(weighed.size()) < differing) {
+        MoveTo(view, row, column, out);
+        SetBackground(view, background, out);
+        out += erase;
+        for (int c = column; c < end; ++c) {
+          view.cells[Index(row, c)] = Shown{true, ' ', want.attribute};
+        }
+        column = end - 1;
         continue;
       }
-      if (want.character == ' ' && column >= rejected_until) {
-        // A run of blanks of one background goes with one erase when that is
-        // shorter than writing them: to the line's end (EL) or of so many
-        // characters (ECH, which leaves the cursor where it is).
-        int end = column;
-        int differing = 0;
-        while (end <= kScreenColumns && screen.touched(row, end) &&
-               Visible(screen.At(row, end)) == want) {
-          const Shown& shown = view.cells[Index(row, end)];
-          if (!shown.known || shown.character != ' ' || shown.attribute != want.attribute) {
-            ++differing;
-          }
-          ++end;
-        }
-        const int length = end - column;
-        const int background = Background(want.attribute);
-        // On a wider terminal EL also blanks beyond the grid; only where
-        // that is in the same background already.
-        const bool to_line_end = end > kScreenColumns && (columns_ == kScreenColumns ||
-                                                          view.outside_background == background);
-        std::string erase;
-        if (to_line_end) {
-          erase = "\x1b[K";
-        } else {
-          erase = Csi(length, 'X');
-          if (end <= kScreenColumns) erase += Csi(length, 'C');  // the way on, roughly
-        }
-        if (static_cast<int>(erase.size()) < differing) {
-          MoveTo(view, row, column, out);
-          SetBackground(view, background, out);
-          out += to_line_end ? erase : Csi(length, 'X');
-          for (int c = column; c < end; ++c) {
-            view.cells[Index(row, c)] = Shown{true, ' ', want.attribute};
-          }
-          column = end - 1;
-          continue;
-        }
-        rejected_until = end;  // the rest of this run is no better
-      }
-      MoveTo(view, row, column, out);
-      if (want.character == ' ') {
-        SetBackground(view, Background(want.attribute), out);
-      } else {
-        SetPen(view, Foreground(want.attribute), Background(want.attribute), Blinks(want.attribute),
-               out);
-      }
-      AppendGlyph(want.character, out);
-      have = Shown{true, want.character, want.attribute};
-      ++view.column;
+      rejected_until = end;  // the rest of this run is no better
     }
+    MoveTo(view, row, column, out);
+    if (want.character == ' ') {
+      SetBackground(view, Background(want.attribute), out);
+    } else {
+      SetPen(view, Foreground(want.attribute), Background(want.attribute), Blinks(want.attribute),
+             out);
+    }
+    AppendGlyph(want.character, out);
+    have = Shown{true, want.character, want.attribute};
+    ++view.column;
+    if (!traits_.repeat || want.character == ' ') continue;
+    // The same glyph in the cells after it: REP writes them all at once.
+    int end = column + 1;
+    while (end <= kScreenColumns && screen.touched(row, end) &&
+           Visible(screen.At(row, end)) == want && differs(end)) {
+      ++end;
+    }
+    const int run = end - column;
+    if (run < kRepeatAtLeast) continue;
+    out += Csi(run - 1, 'b');
+    for (int c = column + 1; c < end; ++c) {
+      view.cells[Index(row, c)] = Shown{true, want.character, want.attribute};
+    }
+    view.column += run - 1;
+    column = end - 1;
   }
 }
 
@@ -368,8 +500,13 @@ void Renderer::ClearTerminal(View& view, int background, std::string& out) const
   // Terminals erase in the current background (background colour erase).
   SetBackground(view, background, out);
   out += "\x1b[2J";
-  view.cells.fill(Shown{true, ' ', static_cast<std::uint8_t>(background << 4)});
+  // Without background colour erase the cleared cells show the terminal's
+  // own background: not known as any of ours.
+  view.cells.fill(traits_.background_erase
+                      ? Shown{true, ' ', static_cast<std::uint8_t>(background << 4)}
+                      : Shown{});
   view.outside_background = background;
+  view.stale = kAllRows;
 }
 
 void Renderer::ScrollWindow(View& view, int lines, int background, std::string& out) const {
@@ -384,10 +521,11 @@ void Renderer::ScrollWindow(View& view, int lines, int background, std::string& 
   for (int row = kWindowTop; row <= kWindowBottom; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
       view.cells[Index(row, column)] =
-          row + lines <= kWindowBottom
-              ? view.cells[Index(row + lines, column)]
-              : Shown{true, ' ', static_cast<std::uint8_t>(background << 4)};
+          row + lines <= kWindowBottom ? view.cells[Index(row + lines, column)]
+          : traits_.background_erase ? Shown{true, ' ', static_cast<std::uint8_t>(background << 4)}
+                                     : Shown{};
     }
+    view.stale |= RowBit(row);
   }
   view.row = 1;
   view.column = 1;

@@ -54,6 +54,10 @@ class Renderer {
 
  private:
   static constexpr int kCells = console::kScreenRows * console::kScreenColumns;
+  static constexpr std::uint32_t kAllRows = (std::uint32_t{1} << console::kScreenRows) - 1;
+  // REP is used for runs of at least so many of one glyph: shorter ones are
+  // no longer written out than as the glyph and the sequence.
+  static constexpr int kRepeatAtLeast = 6;
 
   // A cell as the terminal shows it. Blanks keep only their background: their
   // foreground and blink cannot be seen, so any pen may draw them.
@@ -87,13 +91,35 @@ class Renderer {
     std::optional<bool> visible;
     // The cursor shape sent last (the number of CSI n q); none while not known.
     std::optional<int> shape;
+    // Rows (bit row - 1) whose cells may differ from the model although the
+    // model's rows did not change: all of them while nothing is known.
+    std::uint32_t stale = kAllRows;
+  };
+  // One row of the view and the cursor and pen, to try a way of painting
+  // the row and take it back.
+  struct RowSnapshot {
+    std::array<Shown, console::kScreenColumns> cells;
+    int row;
+    int column;
+    Pen pen;
   };
 
   bool GridFits() const;
   void ShowNotice(std::string& out);
   void AppendLastWords(const console::Screen& screen, std::string& out) const;
-  // One way of bringing the terminal to the model, on a copy of the view.
-  void Paint(const console::Screen& screen, View& view, std::string& out) const;
+  // One way of bringing the terminal to the model: the rows of `changed`
+  // and the view's stale ones. First each run of blanks that an erase
+  // paints more cheaply is filled, rows below one another by line feed and
+  // erase; then the glyphs are placed over them.
+  void Paint(const console::Screen& screen, View& view, std::uint32_t changed,
+             std::string& out) const;
+  void FillRow(const console::Screen& screen, View& view, int row, std::string& out) const;
+  // An erase of columns from to to (inclusive) in a background; empty when
+  // the terminal has none that serves.
+  std::string EraseSequence(const View& view, int from, int to, int background) const;
+  void OverlayRow(const console::Screen& screen, View& view, int row, std::string& out) const;
+  static RowSnapshot Save(const View& view, int row);
+  static void Restore(View& view, const RowSnapshot& snapshot);
   void PlaceCursor(const console::Screen& screen, View& view, std::string& out) const;
   void MoveTo(View& view, int row, int column, std::string& out) const;
   std::string HorizontalMove(const View& view, int row, int from, int to) const;
@@ -124,6 +150,11 @@ class Renderer {
   // The model's counters as of the last Render.
   std::uint32_t clear_count_ = 0;
   std::uint32_t scroll_count_ = 0;
+  // The model's row change counts as of the last Render.
+  std::array<std::uint32_t, console::kScreenRows> seen_changes_{};
+  // The rows of view_ a plain paint changed, to take it back when another
+  // way turns out shorter.
+  std::array<std::array<Shown, console::kScreenColumns>, console::kScreenRows> saved_rows_{};
   // After Invalidate a larger terminal is cleared before the grid is drawn.
   bool invalidated_ = false;
 };

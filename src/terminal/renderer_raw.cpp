@@ -42,12 +42,16 @@ void Renderer::RenderRaw(std::string_view text, std::string& out) {
     }
     AppendGlyph(static_cast<std::uint8_t>(byte), out);
     if (view_.row == 0) continue;
-    if (view_.row <= console::kScreenRows) view_.cells[Index(view_.row, view_.column)].known = false;
+    if (view_.row <= console::kScreenRows) {
+      view_.cells[Index(view_.row, view_.column)].known = false;
+      view_.stale |= std::uint32_t{1} << (view_.row - 1);
+    }
     ++view_.column;
   }
   if (view_.row == 0 && !text.empty()) {
     // Written at a cursor not known: any cell may have been covered.
     for (Shown& cell : view_.cells) cell.known = false;
+    view_.stale = kAllRows;
   }
 }
 

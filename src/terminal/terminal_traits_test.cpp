@@ -68,6 +68,51 @@ TEST_F(EnvironmentTest, TraitsFromTermColortermAndLocale) {
   EXPECT_EQ(setlocale(LC_CTYPE, nullptr), global_before);
 }
 
+// What the renderer may send, by terminal: the entries of Debian's
+// ncurses-base as they stand, and a name with no entry.
+TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
+  struct Case {
+    const char* term;
+    bool cursor_addressing;
+    bool erase_characters;
+    bool background_erase;
+    bool scroll_region;
+    bool repeat;
+    ColourMode colours;
+  };
+  const Case cases[] = {
+#if ASTAVOLTRIX_TERMINFO
+      {"xterm", true, true, true, true, true, ColourMode::kAnsi16},
+      {"xterm-256color", true, true, true, true, true, ColourMode::k256},
+      {"linux", true, true, true, true, false, ColourMode::kAnsi16},
+      // Neither erases characters nor in the current background.
+      {"screen", true, false, false, true, false, ColourMode::kAnsi16},
+      {"tmux-256color", true, false, false, true, false, ColourMode::k256},
+      // Cursor addressing, but no scroll region with delete-line.
+      {"vt100", true, false, false, false, false, ColourMode::kAnsi16},
+#else
+      // Without terminfo every name but dumb is an ANSI terminal.
+      {"xterm", true, true, true, true, false, ColourMode::kAnsi16},
+      {"xterm-256color", true, true, true, true, false, ColourMode::k256},
+#endif
+      {"dumb", false, false, false, false, false, ColourMode::kAnsi16},
+      {"no-such-terminal-here", true, true, true, true, false, ColourMode::kAnsi16},
+      {"", true, true, true, true, false, ColourMode::kAnsi16},
+  };
+  for (const Case& c : cases) {
+    const TerminalTraits traits = TraitsFor(c.term, "");
+    EXPECT_EQ(traits.cursor_addressing, c.cursor_addressing) << c.term;
+    EXPECT_EQ(traits.erase_characters, c.erase_characters) << c.term;
+    EXPECT_EQ(traits.background_erase, c.background_erase) << c.term;
+    EXPECT_EQ(traits.scroll_region, c.scroll_region) << c.term;
+    EXPECT_EQ(traits.repeat, c.repeat) << c.term;
+    EXPECT_EQ(traits.colours, c.colours) << c.term;
+  }
+  // COLORTERM adds 24-bit colour to what the entry says.
+  const TerminalTraits direct = TraitsFor("xterm-256color", "truecolor");
+  EXPECT_EQ(direct.colours, ColourMode::kTrueColour);
+  EXPECT_EQ(direct.repeat, ASTAVOLTRIX_TERMINFO == 1);
+}
 
 }  // namespace
 }  // namespace terminal

@@ -136,5 +136,37 @@ TEST(TitleScreenTest, UnchangedScreenCostsNothingMore) {
       << testing::PrintToString(term.OutputSince(painted));
 }
 
+// Terminals whose descriptions lack the erases, REP or background colour
+// erase, and a name with no description at all (taken for ANSI), show the
+// same screen.
+TEST(TitleScreenTest, SameScreenWhateverTheTerminalsSequences) {
+  for (const char* name : {"screen", "tmux-256color", "vt100", "no-such-terminal-anywhere"}) {
+    SCOPED_TRACE(name);
+    PtyTerminal term;
+    PtyOptions options;
+    options.env["TERM"] = name;
+    ASSERT_TRUE(StartCalculator(term, options));
+    ASSERT_TRUE(term.WaitForQuiet());
+    ExpectTitleScreen(term, 80);
+  }
+}
+
+// A terminal that cannot place the cursor gets one line that says so, and
+// is left as it was.
+TEST(TitleScreenTest, TerminalWithoutCursorAddressingIsRefusedInOneLine) {
+  PtyTerminal term;
+  PtyOptions options;
+  options.env["TERM"] = "dumb";
+  ASSERT_TRUE(term.Start(options));
+  EXPECT_EQ(term.WaitForExit(), Exited(1));
+  // Wrapped at the terminal's width.
+  EXPECT_EQ(term.Row(1) + term.RowTrimmed(2),
+            "astavoltrix: this terminal (TERM=dumb) cannot place the cursor; use one that can, or "
+            "redirect the output for plain text");
+  EXPECT_EQ(term.RowTrimmed(3), "");
+  EXPECT_EQ(term.output().find('\x1b'), std::string::npos);
+  EXPECT_FALSE(term.InRawMode());
+}
+
 }  // namespace
 }  // namespace e2e
