@@ -55,8 +55,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 }
 
 std::string HelpText() {
-  return std::string("Usage: ") + kProgram +
-         " [--printer NAME]\n"
+  return std::string("Usage: ") + kProgram + " [--printer NAME]\n" + "       " + kProgram +
+         " --help | --version\n"
          "The output frequency of a 555 timer wired as an astable oscillator.\n"
          "\n"
          "  --printer NAME  print the report on NAME: a print-server destination,\n"
@@ -65,7 +65,11 @@ std::string HelpText() {
          "  --version       show the version and end\n"
          "\n"
          "Without --printer the report goes to the destination named by PRINTER,\n"
-         "else LPDEST, else /dev/lp0 or /dev/usb/lp0, else the print server's default.\n";
+         "else LPDEST, else /dev/lp0 or /dev/usb/lp0, else the print server's default.\n"
+         "\n"
+         "The keys may come from a file or a pipe, a byte for each key and a line feed\n"
+         "(or CR LF) for Enter; the output may go to one as plain lines:\n"
+         "  printf '1\\n1\\n1\\n\\033' | astavoltrix | cat\n";
 }
 
 std::string VersionText(bool has_print_server) {
