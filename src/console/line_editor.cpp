@@ -123,6 +123,7 @@ Key LineEditor::NextKey() {
     return key;
   }
   PlaceCursor();
+  screen_.TellLineEdited(line_.text(), line_.cursor());
   // TakeKey pumps the key input, and the backend brings the terminal up to
   // the model before every wait for input: the field, the cursor position and
   // its shape are on view while the user types.

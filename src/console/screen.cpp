@@ -79,6 +79,7 @@ void Screen::ClearScreen() {
   column_ = 1;
   ++clear_count_;
   clear_attribute_ = attribute_;
+  if (observer_) observer_->OnClear();
 }
 
 void Screen::SetColour(std::optional<int> foreground, std::optional<int> background) {

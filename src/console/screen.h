@@ -36,6 +36,12 @@ class ScreenObserver {
   virtual void OnBell() {}
   virtual void OnCharacter(std::uint8_t /*character*/) {}
   virtual void OnLineEnd() {}
+  // ClearScreen, or a form feed: a new screen begins.
+  virtual void OnClear() {}
+  // The line editor is about to wait for a key with this text in its field
+  // and the cursor at this index. The finished line reaches the text stream
+  // as characters once Enter (or a break) ends it.
+  virtual void OnLineEdited(std::string_view /*text*/, std::size_t /*cursor*/) {}
 };
 
 // The 80 x 25 text screen: cells, output position, colours, cursor shape and
@@ -92,6 +98,10 @@ class Screen {
   // Hands text that is already in the cells to the observer's character
   // stream, as if written now.
   void TellObserver(std::string_view text);
+  // Hands the line editor's field to the observer before a key wait.
+  void TellLineEdited(std::string_view text, std::size_t cursor) {
+    if (observer_ != nullptr) observer_->OnLineEdited(text, cursor);
+  }
   // Scrolls rows 1 to 24 up by one; the new row 24 is blank in the current attribute.
   void ScrollWindow();
   // Takes over a start position found on the terminal; row 25 scrolls to 24.

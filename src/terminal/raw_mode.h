@@ -9,12 +9,14 @@ namespace terminal {
 
 // The single-key mode the console needs, made from the settings found: no
 // echo, no line buffering, no signal keys (the break key reaches the program
-// as a key), no flow control, no output processing.
-termios RawSettings(const termios& found);
+// as a key), no flow control, and no output processing unless kept: the
+// terminal that the program does not draw on keeps turning the line feeds
+// that others write to it (a tee behind the program) into line ends.
+termios RawSettings(const termios& found, bool keep_output_processing = false);
 
 // Switches terminal fd to raw mode and pushes what gives its settings back.
 // False when fd is not a terminal or refuses the change.
-bool EnterRawMode(int fd, UndoStack& undo);
+bool EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing = false);
 
 }  // namespace terminal
 

@@ -1,36 +1,123 @@
 #include "terminal/stream_backend.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 namespace terminal {
 
 StreamBackend::StreamBackend(int input_fd, int output_fd) : TerminalInput(input_fd, output_fd) {}
 
-StreamBackend::~StreamBackend() { GiveBackForGood(); }
+StreamBackend::~StreamBackend() {
+  GiveBackForGood();
+  if (own_echo_fd_) close(echo_fd_);
+}
 
 bool StreamBackend::Prepare() {
-  if (!EnterRawInput()) return false;
+  // The program does not draw on the keys' terminal, and a tee behind it may
+  // write plain lines there: its line feeds must still end lines.
+  if (!EnterRawInput(/*keep_output_processing=*/true)) return false;
+  if (input_is_terminal()) {
+    // Standard input is usually open for reading only; its terminal is
+    // opened again to show the typing on.
+    if (const char* name = ttyname(input_fd())) {
+      echo_fd_ = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      own_echo_fd_ = echo_fd_ >= 0;
+    }
+    if (echo_fd_ < 0 && (fcntl(input_fd(), F_GETFL) & O_ACCMODE) == O_RDWR) echo_fd_ = input_fd();
+    if (echo_fd_ < 0) {
+      std::fputs(
+          "astavoltrix: typing cannot be shown on this terminal; "
+          "run with a terminal for both the keys and the output\n",
+          stderr);
+    }
+  }
   WatchSignals(-1);
   return true;
 }
 
-// The text goes out at each key wait and at the end, not character by
-// character.
-void StreamBackend::Flush(const console::Screen&) {
+int StreamBackend::EchoWidth() const {
+  winsize size{};
+  if (ioctl(echo_fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+void StreamBackend::Send() {
+  const bool text = std::any_of(out().begin(), out().end(), [](char c) { return c != '\a'; });
+  if (text && echo_.shown()) WriteTo(echo_fd_, echo_.Wipe());
   Write(out());
   out().clear();
 }
 
-void StreamBackend::WriteRaw(const console::Screen&, std::string_view text) { out() += text; }
+// The text goes out at each key wait and at the end, not character by
+// character. While the editor waits, its field is shown on the keys'
+// terminal; an empty field only once it has been shown, so that a tee has
+// long copied the prompt before the echo draws it again.
+void StreamBackend::Flush(const console::Screen&) {
+  Send();
+  if (echo_fd_ < 0 || !field_) return;
+  if (!echo_.shown() && field_->text.empty()) return;
+  WriteTo(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
+}
 
-void StreamBackend::WriteRawLineEnd(const console::Screen&) { out() += "\r\n"; }
+void StreamBackend::AppendFarewell(std::string&) {
+  // The last line is ended like every other (its trailing blanks stay
+  // unwritten); the echo goes, so that the terminal is left as the finished
+  // lines make it.
+  if (line_.size() > held_blanks_) EndLine();
+  if (echo_.shown()) WriteTo(echo_fd_, echo_.Wipe());
+}
+
+void StreamBackend::Put(std::uint8_t character) {
+  field_.reset();
+  line_ += static_cast<char>(character);
+  if (character == ' ') {
+    ++held_blanks_;
+    return;
+  }
+  out().append(held_blanks_, ' ');
+  held_blanks_ = 0;
+  out() += static_cast<char>(character);
+}
+
+void StreamBackend::EndLine() {
+  field_.reset();
+  line_.clear();
+  held_blanks_ = 0;
+  out() += '\n';
+}
+
+void StreamBackend::WriteRaw(const console::Screen&, std::string_view text) {
+  for (char c : text) Put(static_cast<std::uint8_t>(c));
+}
+
+void StreamBackend::WriteRawLineEnd(const console::Screen&) { EndLine(); }
 
 void StreamBackend::OnBell() {
   out() += '\a';
-  Write(out());
-  out().clear();
+  Send();
 }
 
-void StreamBackend::OnCharacter(std::uint8_t character) { out() += static_cast<char>(character); }
+void StreamBackend::OnCharacter(std::uint8_t character) { Put(character); }
 
-void StreamBackend::OnLineEnd() { out() += "\r\n"; }
+void StreamBackend::OnLineEnd() { EndLine(); }
+
+void StreamBackend::OnClear() {
+  // A new screen starts a new line; an empty one needs none.
+  if (line_.size() > held_blanks_) {
+    EndLine();
+  } else {
+    field_.reset();
+    line_.clear();
+    held_blanks_ = 0;
+  }
+}
+
+void StreamBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
+  field_ = Field{std::string(text), cursor};
+}
 
 }  // namespace terminal

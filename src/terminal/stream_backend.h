@@ -1,16 +1,22 @@
 #ifndef ASTAVOLTRIX_TERMINAL_STREAM_BACKEND_H_
 #define ASTAVOLTRIX_TERMINAL_STREAM_BACKEND_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "terminal/line_echo.h"
 #include "terminal/terminal_input.h"
 
 namespace terminal {
 
-// The console when the output is redirected: the text as a plain byte
-// stream, what the program writes in the order written, with no screen
-// drawn. The keys come from input_fd, which may still be a terminal.
+// The console when the output is redirected: the text as plain lines, what
+// the program writes in the order written, each line ended by a line feed
+// and without trailing blanks, and each new screen begun on a line of its
+// own; no screen drawn. The keys come from input_fd, which may still be a
+// terminal: then the line being edited is shown there as it is typed.
 class StreamBackend : public TerminalInput {
  public:
   StreamBackend(int input_fd, int output_fd);
@@ -27,6 +33,33 @@ class StreamBackend : public TerminalInput {
   void OnBell() override;
   void OnCharacter(std::uint8_t character) override;
   void OnLineEnd() override;
+  void OnClear() override;
+  void OnLineEdited(std::string_view text, std::size_t cursor) override;
+
+ private:
+  struct Field {
+    std::string text;
+    std::size_t cursor;
+  };
+
+  void AppendFarewell(std::string& out) override;
+  void Put(std::uint8_t character);
+  void EndLine();
+  // out() to the output; the echo is wiped first when out() holds text,
+  // which is the line it stood for, finished.
+  void Send();
+  int EchoWidth() const;
+
+  // The unfinished line as written, its trailing blanks included; those
+  // (`held_blanks_` of them) go out only when something follows them.
+  std::string line_;
+  std::size_t held_blanks_ = 0;
+  // The keys' terminal, opened for writing; -1 when the keys are redirected.
+  int echo_fd_ = -1;
+  bool own_echo_fd_ = false;
+  LineEcho echo_;
+  // The editor's field while it waits for a key.
+  std::optional<Field> field_;
 };
 
 }  // namespace terminal

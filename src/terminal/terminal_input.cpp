@@ -35,8 +35,8 @@ constexpr Micros kWriteRetry = 100'000;
 TerminalInput::TerminalInput(int input_fd, int output_fd)
     : input_fd_(input_fd), output_fd_(output_fd), input_is_terminal_(isatty(input_fd) == 1) {}
 
-bool TerminalInput::EnterRawInput() {
-  return !input_is_terminal_ || EnterRawMode(input_fd_, undo_);
+bool TerminalInput::EnterRawInput(bool keep_output_processing) {
+  return !input_is_terminal_ || EnterRawMode(input_fd_, undo_, keep_output_processing);
 }
 
 void TerminalInput::WatchSignals(int crash_output_fd) { signals_.Install(&undo_, crash_output_fd); }
@@ -45,13 +45,13 @@ void TerminalInput::TakeTypedAhead(std::vector<InputEvent> events) {
   early_events_ = std::move(events);
 }
 
-void TerminalInput::Write(std::string_view bytes) {
+void TerminalInput::WriteTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = write(output_fd_, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
-        pollfd poll_fd{output_fd_, POLLOUT, 0};
+        pollfd poll_fd{fd, POLLOUT, 0};
         WaitReady(&poll_fd, 1, kWriteRetry);
         continue;
       }
@@ -209,6 +209,14 @@ void TerminalInput::ReadRedirected(console::KeysRead& keys) {
     unsigned char byte = 0;
     const ssize_t n = read(input_fd_, &byte, 1);
     if (n == 1) {
+      // A file or a pipe has Unix line ends: a line feed is Enter, and the
+      // one after a carriage return belongs to it.
+      const bool after_return = after_return_;
+      after_return_ = byte == '\r';
+      if (byte == '\n') {
+        if (after_return) continue;
+        byte = '\r';
+      }
       keys.key_downs.emplace_back(console::Key{byte, 0});
       return;
     }

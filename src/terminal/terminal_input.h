@@ -31,14 +31,15 @@ class TerminalInput : public console::ConsoleBackend {
   ~TerminalInput() override = default;
 
   // Raw mode when the input is a terminal. False when it refuses.
-  bool EnterRawInput();
+  bool EnterRawInput(bool keep_output_processing = false);
   // From here on signals are taken at the key wait; a crash ends the line
   // on crash_output_fd (-1: none) and replays the undo stack.
   void WatchSignals(int crash_output_fd);
   // The terminal back for good: every subclass's destructor calls it.
   void GiveBackForGood();
   // Writes all of bytes, or what a terminal that is gone still takes.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) { WriteTo(output_fd_, bytes); }
+  static void WriteTo(int fd, std::string_view bytes);
   void TakeTypedAhead(std::vector<InputEvent> events);
 
   // What the output shows last before the modes are undone, appended to out
@@ -75,6 +76,8 @@ class TerminalInput : public console::ConsoleBackend {
   bool input_is_terminal_;
   bool released_ = false;
   bool input_ended_ = false;
+  // Redirected input: the last byte read was a carriage return.
+  bool after_return_ = false;
   const console::Screen* screen_ = nullptr;
   UndoStack undo_;
   SignalWatch signals_;

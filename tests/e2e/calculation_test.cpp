@@ -217,28 +217,28 @@ std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& s
 }
 
 constexpr std::string_view kCycleText =
-    "\r\nR1 = 1\r\nR2 = 1\r\nC1 = 1\r\n\r\nOutput frequency will be  480  Hz.\r\n\r\n";
+    "\nR1 = 1\nR2 = 1\nC1 = 1\n\nOutput frequency will be  480  Hz.\n\n";
 
-// Standard output not a terminal: the text as a plain byte stream, line ends
-// as CR LF, not one escape sequence, and every way of ending writes out what
-// it still holds.
+// Standard output not a terminal: the text as plain lines, each ended by a
+// line feed, not one escape sequence, and every way of ending writes out what
+// it still holds, its last line ended too.
 TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
   const std::string cycle(kCycleText);
   const std::string prompt(kChoicePrompt);
   const std::string report =
       "Input past end of file in line No line number in module ASTAVOL1 at address " +
-      AddressOf("C1 prompt InputNumber") + "\r\n";
+      AddressOf("C1 prompt InputNumber") + "\n";
   struct Case {
     const char* name;
     std::string input;
     ExitStatus status;
     std::string ending;  // the last bytes written
   } cases[] = {
-      {"input ends at the choice", "1\r1\r1\r", Exited(0), cycle + prompt},
+      {"input ends at the choice", "1\r1\r1\r", Exited(0), cycle + prompt + "\n"},
       {"Esc at the choice", "1\r1\r1\r\x1b", Exited(0),
-       cycle + prompt + "Thank you for using Astavoltrix. Goodbye!\r\n \r\n"},
-      {"input ends inside a line", "1\r1\r4.", Exited(1), "\r\nC1 = 4.\r\n" + report},
-      {"Ctrl+C inside a line", "12\x03", Exited(130), "\r\nR1 = 12*Break*"},
+       cycle + prompt + "\nThank you for using Astavoltrix. Goodbye!\n\n"},
+      {"input ends inside a line", "1\r1\r4.", Exited(1), "\nC1 = 4.\n" + report},
+      {"Ctrl+C inside a line", "12\x03", Exited(130), "\nR1 = 12*Break*\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +247,7 @@ TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_EQ(
-        text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\r\n", 0), 0u);
+        text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\n", 0), 0u);
     EXPECT_TRUE(text.ends_with(c.ending))
         << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
   }

@@ -1,0 +1,37 @@
+#ifndef ASTAVOLTRIX_TERMINAL_LINE_ECHO_H_
+#define ASTAVOLTRIX_TERMINAL_LINE_ECHO_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace terminal {
+
+// The line being edited, shown on the keys' terminal while the output goes
+// to a file or a pipe. Whatever reads the pipe (a tee) may copy the finished
+// lines onto that same terminal, so the echo takes the row where the
+// output's unfinished line stands, with that line (the prompt) drawn again
+// before the field, and is wiped before the finished line goes out: the
+// terminal then shows each line once, and the pipe gets only finished lines.
+// Makes the bytes; the caller writes them.
+class LineEcho {
+ public:
+  // Shows prompt and text (screen character codes, each in one column) on a
+  // terminal `width` columns wide, with the cursor before text[cursor], in
+  // place of what was shown before. Empty when that is already on view.
+  std::string Show(std::string_view prompt, std::string_view text, std::size_t cursor, int width);
+  // Wipes what is shown, leaving the cursor at the start of its first row.
+  // Empty when nothing is.
+  std::string Wipe();
+  bool shown() const { return shown_; }
+
+ private:
+  bool shown_ = false;
+  // Rows from the echo's first row down to the row the cursor was left on.
+  int cursor_row_ = 0;
+  std::string shown_bytes_;
+};
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_LINE_ECHO_H_
