@@ -54,11 +54,12 @@ std::string LineEcho::Show(std::string_view prompt, std::string_view text, std::
   return out;
 }
 
-std::string LineEcho::Wipe() {
+std::string LineEcho::Wipe(std::string_view kept) {
   if (!shown_) return {};
   std::string out;
   AppendCsi(cursor_row_, 'A', out);
   out += "\r\x1b[J";
+  AppendGlyphs(kept, out);
   shown_ = false;
   cursor_row_ = 0;
   return out;

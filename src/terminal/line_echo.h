@@ -20,9 +20,10 @@ class LineEcho {
   // terminal `width` columns wide, with the cursor before text[cursor], in
   // place of what was shown before. Empty when that is already on view.
   std::string Show(std::string_view prompt, std::string_view text, std::size_t cursor, int width);
-  // Wipes what is shown, leaving the cursor at the start of its first row.
-  // Empty when nothing is.
-  std::string Wipe();
+  // Wipes what is shown and writes `kept` (what the output has already
+  // given a reader of the unfinished line) in its place, the cursor after
+  // it. Empty when nothing is shown.
+  std::string Wipe(std::string_view kept = {});
   bool shown() const { return shown_; }
 
  private:

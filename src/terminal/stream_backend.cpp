@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ bool StreamBackend::Prepare() {
       own_echo_fd_ = echo_fd_ >= 0;
     }
     if (echo_fd_ < 0 && (fcntl(input_fd(), F_GETFL) & O_ACCMODE) == O_RDWR) echo_fd_ = input_fd();
+    struct stat output{};
+    copied_back_ =
+        fstat(output_fd(), &output) != 0 || S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode);
     if (echo_fd_ < 0) {
       std::fputs(
           "astavoltrix: typing cannot be shown on this terminal; "
@@ -47,19 +51,26 @@ int StreamBackend::EchoWidth() const {
 
 void StreamBackend::Send() {
   const bool text = std::any_of(out().begin(), out().end(), [](char c) { return c != '\a'; });
-  if (text && echo_.shown()) WriteTo(echo_fd_, echo_.Wipe());
+  if (text) WipeEcho();
   Write(out());
   out().clear();
+  sent_ = line_.substr(0, line_.size() - held_blanks_);
+}
+
+void StreamBackend::WipeEcho() {
+  // Behind a pipe the row goes back to what a tee has shown of it: the part
+  // of the unfinished line already sent, which the rest will follow.
+  if (echo_.shown()) WriteTo(echo_fd_, echo_.Wipe(copied_back_ ? sent_ : std::string()));
 }
 
 // The text goes out at each key wait and at the end, not character by
 // character. While the editor waits, its field is shown on the keys'
-// terminal; an empty field only once it has been shown, so that a tee has
-// long copied the prompt before the echo draws it again.
+// terminal. Behind a pipe an empty field only once it has been shown, so
+// that a tee has long copied the prompt before the echo draws it again.
 void StreamBackend::Flush(const console::Screen&) {
   Send();
   if (echo_fd_ < 0 || !field_) return;
-  if (!echo_.shown() && field_->text.empty()) return;
+  if (copied_back_ && !echo_.shown() && field_->text.empty()) return;
   WriteTo(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
 }
 
@@ -68,7 +79,7 @@ void StreamBackend::AppendFarewell(std::string&) {
   // unwritten); the echo goes, so that the terminal is left as the finished
   // lines make it.
   if (line_.size() > held_blanks_) EndLine();
-  if (echo_.shown()) WriteTo(echo_fd_, echo_.Wipe());
+  WipeEcho();
 }
 
 void StreamBackend::Put(std::uint8_t character) {

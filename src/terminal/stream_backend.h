@@ -48,15 +48,21 @@ class StreamBackend : public TerminalInput {
   // out() to the output; the echo is wiped first when out() holds text,
   // which is the line it stood for, finished.
   void Send();
+  void WipeEcho();
   int EchoWidth() const;
 
   // The unfinished line as written, its trailing blanks included; those
   // (`held_blanks_` of them) go out only when something follows them.
   std::string line_;
   std::size_t held_blanks_ = 0;
+  // What of line_ has gone out.
+  std::string sent_;
   // The keys' terminal, opened for writing; -1 when the keys are redirected.
   int echo_fd_ = -1;
   bool own_echo_fd_ = false;
+  // The output is a pipe (or a socket), whose reader may copy it onto the
+  // keys' terminal; a file cannot.
+  bool copied_back_ = true;
   LineEcho echo_;
   // The editor's field while it waits for a key.
   std::optional<Field> field_;

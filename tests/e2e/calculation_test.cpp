@@ -176,6 +176,9 @@ TEST(CalculationTest, SessionFromRedirectedInput) {
   const Case cases[] = {
       // The input ends at the choice prompt: the program ends normally there.
       {"1\r1\r1\r", Exited(0), "Output frequency will be  480  Hz."},
+      // A file's line ends: a line feed, or CR LF, is one Enter.
+      {"1\n1\n1\n", Exited(0), "Output frequency will be  480  Hz."},
+      {"1\r\n1\r\n1\r\n", Exited(0), "Output frequency will be  480  Hz."},
       {"1\r1\r1", Exited(1), "Input past end of file"},
   };
   for (const Case& c : cases) {

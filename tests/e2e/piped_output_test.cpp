@@ -1,0 +1,140 @@
+// Only the output redirected, the keys still typed on the terminal: the line
+// being edited is shown there as it is typed, and the output gets the
+// finished lines alone.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "calculator_screens.h"
+#include "keys.h"
+#include "pty_terminal.h"
+
+namespace e2e {
+namespace {
+
+// A directory of its own for the output file, removed at the end.
+class OutputFile {
+ public:
+  OutputFile() {
+    if (mkdtemp(directory_) != nullptr) path_ = std::string(directory_) + "/out";
+  }
+  ~OutputFile() {
+    unlink(path_.c_str());
+    rmdir(directory_);
+  }
+  const std::string& path() const { return path_; }
+  std::string Text() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  char directory_[32] = "/tmp/astavoltrix-piped-XXXXXX";
+  std::string path_;
+};
+
+int RowsStartingWith(const PtyTerminal& term, std::string_view prefix) {
+  int count = 0;
+  for (int row = 1; row <= term.rows(); ++row) count += term.Row(row).starts_with(prefix);
+  return count;
+}
+
+// One step of typing: the keys, then the rows from the prompt's row on as
+// the terminal must show them, and where its cursor stands (row counted
+// from the prompt's row, column).
+struct Step {
+  std::string keys;
+  std::string prompt;
+  std::vector<std::string> rows;
+  int cursor_row;
+  int cursor_column;
+};
+
+::testing::AssertionResult Shows(PtyTerminal& term, const Step& step) {
+  return term.WaitFor(
+      [&] {
+        const int first = FindRow(term, step.prompt);
+        if (first == 0 || first + static_cast<int>(step.rows.size()) - 1 > term.rows()) {
+          return false;
+        }
+        for (std::size_t i = 0; i < step.rows.size(); ++i) {
+          if (term.RowTrimmed(first + static_cast<int>(i)) != step.rows[i]) return false;
+        }
+        const CursorState cursor = term.Cursor();
+        return RowsStartingWith(term, step.prompt) == 1 &&
+               cursor.row == first + step.cursor_row && cursor.column == step.cursor_column;
+      },
+      kDefaultTimeout, step.rows.front());
+}
+
+const std::string kZeros75(75, '0');
+
+// R1 edited, R2 typed past the end of its row (leading zeros) and back, C1 given, Esc.
+const Step kSession[] = {
+    {"12", "R1 =", {"R1 = 12"}, 0, 8},
+    {keys::kLeft, "R1 =", {"R1 = 12"}, 0, 7},
+    {keys::kBackspace, "R1 =", {"R1 = 2"}, 0, 6},
+    {keys::kEnter, "R1 =", {"R1 = 2", "R2 ="}, 1, 5},
+    {kZeros75, "R2 =", {"R2 = " + kZeros75, ""}, 1, 1},
+    {"1", "R2 =", {"R2 = " + kZeros75, "1"}, 1, 2},
+    {keys::kBackspace, "R2 =", {"R2 = " + kZeros75, ""}, 1, 1},
+    {"1", "R2 =", {"R2 = " + kZeros75, "1"}, 1, 2},
+    {keys::kEnter, "R2 =", {"R2 = " + kZeros75, "1", "C1 ="}, 2, 5},
+    {"1", "C1 =", {"C1 = 1"}, 0, 7},
+    {keys::kEnter, "C1 =", {"C1 = 1", "", "Output frequency will be  360  Hz."}, 4, 75},
+};
+
+// The output is read by a tee that copies it onto the same terminal: each
+// line is shown once, as it is edited and then as finished.
+TEST(PipedOutputTest, TheLineBeingEditedIsShownAsTyped) {
+  OutputFile log;
+  ASSERT_FALSE(log.path().empty());
+  PtyTerminal term;
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " | /usr/bin/tee " + log.path()};
+  ASSERT_TRUE(term.Start(options));
+  ASSERT_TRUE(term.WaitForText("R1 ="));
+  for (const Step& step : kSession) {
+    SCOPED_TRACE(testing::PrintToString(step.keys));
+    term.Send(step.keys);
+    ASSERT_TRUE(Shows(term, step));
+  }
+  term.Send(keys::kEsc);
+  ASSERT_EQ(term.WaitForExit(), Exited(0));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("\nR1 = 2\nR2 = " + kZeros75 + "1\nC1 = 1\n\nOutput frequency"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << text;
+}
+
+// The output goes to a file, which nothing copies back: the prompt is shown
+// with the field at once, and the row is given up when the line is done.
+TEST(PipedOutputTest, WithTheOutputInAFileThePromptIsShownAtOnce) {
+  OutputFile out;
+  ASSERT_FALSE(out.path().empty());
+  PtyTerminal term;
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " > " + out.path()};
+  ASSERT_TRUE(term.Start(options));
+  ASSERT_TRUE(Shows(term, {"", "R1 =", {"R1 ="}, 0, 6}));
+  term.Send("7");
+  ASSERT_TRUE(Shows(term, {"", "R1 =", {"R1 = 7"}, 0, 7}));
+  term.Send(keys::kEnter);
+  ASSERT_TRUE(Shows(term, {"", "R2 =", {"R2 ="}, 0, 6}));
+  EXPECT_EQ(FindRow(term, "R1 ="), 0) << term.ScreenDump();
+  term.Send(keys::Ctrl('c'));
+  ASSERT_EQ(term.WaitForExit(), Exited(130));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  EXPECT_TRUE(out.Text().ends_with("\nR1 = 7\nR2 = *Break*\n")) << out.Text();
+}
+
+}  // namespace
+}  // namespace e2e
