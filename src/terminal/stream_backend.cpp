@@ -29,7 +29,7 @@ bool StreamBackend::Prepare() {
       own_echo_fd_ = echo_fd_ >= 0;
     }
     if (echo_fd_ < 0 && (fcntl(input_fd(), F_GETFL) & O_ACCMODE) == O_RDWR) echo_fd_ = input_fd();
-    struct stat output{};
+    struct stat output {};
     copied_back_ =
         fstat(output_fd(), &output) != 0 || S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode);
     if (echo_fd_ < 0) {

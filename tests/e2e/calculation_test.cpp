@@ -249,8 +249,8 @@ TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
     const std::string text = RunRedirected(c.input, status);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
-    EXPECT_EQ(
-        text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\n", 0), 0u);
+    EXPECT_EQ(text.rfind(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder\n", 0),
+              0u);
     EXPECT_TRUE(text.ends_with(c.ending))
         << text.substr(text.size() - std::min<std::size_t>(text.size(), 200));
   }

@@ -67,8 +67,8 @@ struct Step {
           if (term.RowTrimmed(first + static_cast<int>(i)) != step.rows[i]) return false;
         }
         const CursorState cursor = term.Cursor();
-        return RowsStartingWith(term, step.prompt) == 1 &&
-               cursor.row == first + step.cursor_row && cursor.column == step.cursor_column;
+        return RowsStartingWith(term, step.prompt) == 1 && cursor.row == first + step.cursor_row &&
+               cursor.column == step.cursor_column;
       },
       kDefaultTimeout, step.rows.front());
 }
