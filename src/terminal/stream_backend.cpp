@@ -74,11 +74,15 @@ void StreamBackend::Flush(const console::Screen&) {
   WriteTo(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
 }
 
-void StreamBackend::AppendFarewell(std::string&) {
-  // The last line is ended like every other (its trailing blanks stay
-  // unwritten); the echo goes, so that the terminal is left as the finished
-  // lines make it.
+void StreamBackend::AppendLastWords(std::string&) {
+  // The last line is ended like every other; its trailing blanks stay
+  // unwritten.
   if (line_.size() > held_blanks_) EndLine();
+}
+
+void StreamBackend::AppendFarewell(std::string&) {
+  // At the end and at a stop the echo goes, so that the terminal is left as
+  // the lines sent make it.
   WipeEcho();
 }
 

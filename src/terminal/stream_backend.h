@@ -43,6 +43,7 @@ class StreamBackend : public TerminalInput {
   };
 
   void AppendFarewell(std::string& out) override;
+  void AppendLastWords(std::string& out) override;
   void Put(std::uint8_t character);
   void EndLine();
   // out() to the output; the echo is wiped first when out() holds text,

@@ -84,6 +84,7 @@ void TerminalInput::RedoModes() {
 
 void TerminalInput::GiveBackForGood() {
   if (released_) return;
+  AppendLastWords(out_);
   UndoModes();
   undo_.Clear();
   released_ = true;

@@ -45,6 +45,9 @@ class TerminalInput : public console::ConsoleBackend {
   // What the output shows last before the modes are undone, appended to out
   // (a terminal: the last frame and the cursor where the model has it).
   virtual void AppendFarewell(std::string& out) { (void)out; }
+  // What the output ends with when it is given back for good, not for a
+  // stop, appended to out before the farewell.
+  virtual void AppendLastWords(std::string& out) { (void)out; }
   // After a stop: the terminal may show anything and have any size.
   virtual void Retake() {}
   // The terminal's size has changed.

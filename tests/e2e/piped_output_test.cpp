@@ -3,6 +3,7 @@
 // finished lines alone.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -116,7 +117,8 @@ TEST(PipedOutputTest, TheLineBeingEditedIsShownAsTyped) {
 }
 
 // The output goes to a file, which nothing copies back: the prompt is shown
-// with the field at once, and the row is given up when the line is done.
+// with the field at once, and the row is given up when the line is done. A
+// stop in the middle of the line leaves the line whole in the file.
 TEST(PipedOutputTest, WithTheOutputInAFileThePromptIsShownAtOnce) {
   OutputFile out;
   ASSERT_FALSE(out.path().empty());
@@ -126,6 +128,11 @@ TEST(PipedOutputTest, WithTheOutputInAFileThePromptIsShownAtOnce) {
   ASSERT_TRUE(term.Start(options));
   ASSERT_TRUE(Shows(term, {"", "R1 =", {"R1 ="}, 0, 6}));
   term.Send("7");
+  ASSERT_TRUE(Shows(term, {"", "R1 =", {"R1 = 7"}, 0, 7}));
+  term.Signal(SIGTSTP);
+  ASSERT_TRUE(term.WaitForStopped());
+  term.Signal(SIGCONT);
+  ASSERT_TRUE(term.WaitForContinued());
   ASSERT_TRUE(Shows(term, {"", "R1 =", {"R1 = 7"}, 0, 7}));
   term.Send(keys::kEnter);
   ASSERT_TRUE(Shows(term, {"", "R2 =", {"R2 ="}, 0, 6}));
