@@ -336,11 +336,13 @@ INSTANTIATE_TEST_SUITE_P(Splits, StopInsideAKeyTest,
 
 // A resize between the bytes of a key: the repaint it brings does not
 // break the key either.
-TEST(ResizeInsideAKeyTest, ArrowSplitByAResizeIsStillAnArrow) {
+// The key is split after its first parameter byte, where it can no longer be
+// Alt with a character: its rest may take as long as a busy machine needs.
+TEST(ResizeInsideAKeyTest, KeySplitByAResizeIsStillTheKey) {
   PtyTerminal plain;
   ASSERT_TRUE(StartCalculator(plain));
-  plain.Send(std::string("12") + keys::kLeft + "3");
-  ASSERT_TRUE(plain.WaitForRow(22, "R1 = 13"));
+  plain.Send("12\x1b[1;5D3");
+  ASSERT_TRUE(plain.WaitForRow(22, "R1 = 32"));  // 3 overwrites the 1
   ASSERT_TRUE(plain.WaitForQuiet());
   const Outcome expected = OutcomeOf(plain);
 
@@ -348,11 +350,11 @@ TEST(ResizeInsideAKeyTest, ArrowSplitByAResizeIsStillAnArrow) {
   ASSERT_TRUE(StartCalculator(term));
   term.Send("12");
   ASSERT_TRUE(term.WaitForRow(22, "R1 = 12"));
-  term.Send("\x1b[");
+  term.Send("\x1b[1");
   term.Resize(25, 81);
   term.Pump(milliseconds(2));
   term.Resize(25, 80);
-  term.Send("D");
+  term.Send(";5D");
   ASSERT_TRUE(term.WaitForQuiet());
   term.Send("3");
   ASSERT_TRUE(term.WaitForQuiet());
