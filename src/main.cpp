@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "calculator/calculator_main.h"
 #include "calculator/program_state.h"
@@ -25,7 +26,7 @@ namespace {
 // reaches main.
 int Run(const cli::CommandLine& command_line) {
   std::string refusal;
-  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(0, 1, &refusal);
+  const std::unique_ptr<terminal::TerminalInput> backend = terminal::OpenBackend(0, 1, &refusal);
   if (backend == nullptr && !refusal.empty()) {
     std::fprintf(stderr, "astavoltrix: %s\n", refusal.c_str());
     return errors::kExitError;
@@ -36,14 +37,21 @@ int Run(const cli::CommandLine& command_line) {
     std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
     return errors::kExitError;
   }
+  // A printer that takes its time holds up no signal: its waits watch the
+  // terminal's signal pipe, and the terminal side deals with what came.
+  terminal::TerminalInput& terminal = *backend;
+  const printer::Interruption interruption{terminal.signal_fd(),
+                                           [&terminal] { return terminal.SettleSignals(); },
+                                           [&terminal] { terminal.EndBySignal(); }};
   // The printer is chosen again at each report, so a print server that comes
   // back, or a queue named later, is found without a restart.
   const printer::PrinterRequest request = printer::RequestFromEnvironment(command_line.printer);
-  printer::ChosenPrinterDevice printer(request, printer::SystemProbes());
+  printer::ChosenPrinterDevice printer(request, printer::SystemProbes(), printer::kReportJobName,
+                                       interruption);
   // Print Screen's copy goes to the same printer, chosen the same way, on a
   // device of its own: each copy is a job by itself, never part of a report.
   printer::ChosenPrinterDevice screen_printer(request, printer::SystemProbes(),
-                                              printer::kScreenJobName);
+                                              printer::kScreenJobName, interruption);
   calculator::ProgramState state(printer);
   state.keyboard().set_screen_copy(
       [&] { return terminal::CopyScreenOrBeep(state.screen(), screen_printer); });
@@ -54,6 +62,8 @@ int Run(const cli::CommandLine& command_line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a descriptor that could take the place of one.
+  terminal::OpenMissingStandardDescriptors();
   const cli::CommandLine command_line = cli::ParseCommandLine(argc, argv);
   switch (command_line.action) {
     case cli::CommandLine::Action::kHelp:

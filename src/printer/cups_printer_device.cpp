@@ -1,8 +1,10 @@
 #include "printer/cups_printer_device.h"
 
 #include <cups/cups.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <exception>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -133,6 +135,14 @@ void CupsPrinterDevice::Close() {
 }
 
 errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
+  if (interrupted_) {
+    // No cancel: it would be one more exchange, and the server gives up a
+    // job whose data stops with its connection.
+    job_id_ = 0;
+    Disconnect();
+    EndIfInterrupted();
+    return error;
+  }
   if (job_id_ != 0) {
     // The old connection may be in the middle of a document or broken: the
     // cancel goes on a fresh one.
@@ -161,8 +171,24 @@ errors::ErrorCode CupsPrinterDevice::LastError() const {
   return ErrorForRefusal(cupsLastError());
 }
 
+void CupsPrinterDevice::EndIfInterrupted() {
+  // Never while an exception is on its way already: a Close on the way out
+  // ends as it is.
+  if (interrupted_ && std::uncaught_exceptions() == 0) {
+    interrupted_ = false;
+    interruption_.end();
+  }
+}
+
 int CupsPrinterDevice::KeepWaiting(http_t*, void* device) {
   auto* self = static_cast<CupsPrinterDevice*>(device);
+  if (self->interruption_.fd >= 0) {
+    pollfd came{self->interruption_.fd, POLLIN, 0};
+    if (poll(&came, 1, 0) > 0 && self->interruption_.settle()) {
+      self->interrupted_ = true;
+      return 0;
+    }
+  }
   if (Clock::now() < self->deadline_) return 1;
   self->timed_out_ = true;
   return 0;

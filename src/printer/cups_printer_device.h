@@ -21,8 +21,12 @@ namespace printer {
 // than kWaitSlice at a time.
 class CupsPrinterDevice final : public PrinterDevice {
  public:
-  explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName)
-      : destination_(std::move(destination)), job_name_(std::move(job_name)) {}
+  // Its waits watch `interruption` too, a slice at a time.
+  explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName,
+                             Interruption interruption = {})
+      : destination_(std::move(destination)),
+        job_name_(std::move(job_name)),
+        interruption_(std::move(interruption)) {}
   ~CupsPrinterDevice() override { Close(); }
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
@@ -47,6 +51,10 @@ class CupsPrinterDevice final : public PrinterDevice {
   // patience from now.
   void Expect();
   errors::ErrorCode LastError() const;
+  // After an exchange: when the wait was broken off for the program to end,
+  // the connection is dropped (the server gives up a job whose data stops)
+  // and the program ended.
+  void EndIfInterrupted();
   static int KeepWaiting(http_t* http, void* device);
 
   std::string destination_;
@@ -55,6 +63,8 @@ class CupsPrinterDevice final : public PrinterDevice {
   int job_id_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   bool timed_out_ = false;
+  Interruption interruption_;
+  bool interrupted_ = false;
 };
 
 // The print server's default destination, as the server itself names it;

@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_PRINTER_LINUX_PRINTER_DEVICE_H_
 #define ASTAVOLTRIX_PRINTER_LINUX_PRINTER_DEVICE_H_
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,10 @@ namespace printer {
 class LinuxPrinterDevice final : public PrinterDevice {
  public:
   LinuxPrinterDevice() = default;
-  // The printer behind one node, named by the user, instead of the search.
-  explicit LinuxPrinterDevice(std::string node) : node_(std::move(node)) {}
+  // The printer behind one node, named by the user, instead of the search;
+  // its waits watch `interruption` too.
+  explicit LinuxPrinterDevice(std::string node, Interruption interruption = {})
+      : node_(std::move(node)), interruption_(std::move(interruption)) {}
   ~LinuxPrinterDevice() override { Close(); }
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
@@ -35,6 +38,9 @@ class LinuxPrinterDevice final : public PrinterDevice {
 
  private:
   errors::ErrorCode ErrorForFailedWrite(int error) const;
+  // Waits up to `wait` for the printer to take data (pause: for the time
+  // alone, the printer not asked). True when the printer said it would.
+  bool WaitForPrinter(std::chrono::milliseconds wait, bool pause);
 
   int fd_ = -1;
   // Whether the node answers the printer status query. A tty or another
@@ -42,6 +48,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   bool has_status_ = false;
   std::string_view path_;
   std::string node_;  // empty: the first of the two usual nodes
+  Interruption interruption_;
 };
 
 // What the printer's status lines (LPGETSTATUS) say about a write that

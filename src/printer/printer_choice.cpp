@@ -81,13 +81,14 @@ PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& 
 bool HasPrintServer() { return ASTAVOLTRIX_PRINT_SERVER != 0; }
 
 std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
-                                                 const std::string& job_name) {
+                                                 const std::string& job_name,
+                                                 const Interruption& interruption) {
   switch (target.kind) {
     case PrinterTarget::Kind::kDeviceFile:
-      return std::make_unique<LinuxPrinterDevice>(target.name);
+      return std::make_unique<LinuxPrinterDevice>(target.name, interruption);
     case PrinterTarget::Kind::kServerDestination:
 #if ASTAVOLTRIX_PRINT_SERVER
-      return std::make_unique<CupsPrinterDevice>(target.name, job_name);
+      return std::make_unique<CupsPrinterDevice>(target.name, job_name, interruption);
 #else
       (void)job_name;
       break;
@@ -100,7 +101,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 
 errors::ErrorCode ChosenPrinterDevice::Open() {
   Close();
-  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_), job_name_);
+  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_), job_name_, interruption_);
   return device_->Open();
 }
 

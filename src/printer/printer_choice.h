@@ -51,11 +51,13 @@ PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& 
 // Whether this build can print to print-server destinations.
 bool HasPrintServer();
 
-// The printer device for a target; a destination without print-server
-// support, or no target at all, gives a device that is never there. The job
-// name is the title of the print server's jobs.
+// The printer device for a target, its waits watching interruption; a
+// destination without print-server support, or no target at all, gives a
+// device that is never there. The job name is the title of the print
+// server's jobs.
 std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
-                                                 const std::string& job_name = kReportJobName);
+                                                 const std::string& job_name = kReportJobName,
+                                                 const Interruption& interruption = {});
 
 // The device the channel writes to: the choice is made afresh at every
 // open, so that a printer switched on, plugged in or set up after the
@@ -63,8 +65,11 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 class ChosenPrinterDevice final : public PrinterDevice {
  public:
   ChosenPrinterDevice(PrinterRequest request, PrinterProbes probes,
-                      std::string job_name = kReportJobName)
-      : request_(std::move(request)), probes_(std::move(probes)), job_name_(std::move(job_name)) {}
+                      std::string job_name = kReportJobName, Interruption interruption = {})
+      : request_(std::move(request)),
+        probes_(std::move(probes)),
+        job_name_(std::move(job_name)),
+        interruption_(std::move(interruption)) {}
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
@@ -76,6 +81,7 @@ class ChosenPrinterDevice final : public PrinterDevice {
   PrinterRequest request_;
   PrinterProbes probes_;
   std::string job_name_;
+  Interruption interruption_;
   std::unique_ptr<PrinterDevice> device_;
 };
 

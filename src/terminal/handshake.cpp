@@ -18,7 +18,8 @@ constexpr Micros kQueryWait = 500'000;
 }  // namespace
 
 Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
-                        const std::function<void(std::string_view)>& write) {
+                        const std::function<void(std::string_view)>& write, int signal_fd,
+                        const std::function<void()>& take_signals) {
   Handshake found;
   write(kQuery);
   decoder.ExpectCursorPosition();
@@ -28,8 +29,10 @@ Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
   while (!answered) {
     const Micros now = NowMicros();
     if (now >= until) break;
-    pollfd poll_fd{input_fd, POLLIN, 0};
-    if (WaitReady(&poll_fd, 1, until - now) <= 0) continue;
+    pollfd fds[2] = {{input_fd, POLLIN, 0}, {signal_fd, POLLIN, 0}};
+    if (WaitReady(fds, signal_fd >= 0 ? 2 : 1, until - now) <= 0) continue;
+    if (fds[1].revents & POLLIN) take_signals();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
     char buffer[256];
     const ssize_t n = read(input_fd, buffer, sizeof buffer);
     if (n <= 0) break;

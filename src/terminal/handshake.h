@@ -33,9 +33,12 @@ struct Handshake {
 // speaks the kitty keyboard protocol, and reads the answers from input_fd
 // through decoder. The primary device attributes are asked last: every
 // terminal answers those, so their answer ends the wait; a terminal that
-// answers nothing costs half a second.
+// answers nothing costs half a second. While it waits, signal_fd (-1: none)
+// is watched too: when it is readable, take_signals is called, which may
+// end the program by throwing.
 Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
-                        const std::function<void(std::string_view)>& write);
+                        const std::function<void(std::string_view)>& write, int signal_fd,
+                        const std::function<void()>& take_signals);
 
 }  // namespace terminal
 

@@ -11,8 +11,7 @@
 
 namespace terminal {
 
-std::unique_ptr<console::ConsoleBackend> OpenBackend(int input_fd, int output_fd,
-                                                     std::string* refusal) {
+std::unique_ptr<TerminalInput> OpenBackend(int input_fd, int output_fd, std::string* refusal) {
   if (isatty(output_fd) == 1) {
     const TerminalTraits traits = TraitsFromEnvironment();
     if (!traits.cursor_addressing) {

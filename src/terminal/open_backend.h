@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "console/backend.h"
+#include "terminal/terminal_input.h"
 
 namespace terminal {
 
@@ -14,8 +14,8 @@ namespace terminal {
 // the console cannot be set up (the input terminal refuses raw mode), or
 // when the terminal cannot show the screen at all (it cannot place the
 // cursor): then *refusal, when given, says so in one line.
-std::unique_ptr<console::ConsoleBackend> OpenBackend(int input_fd, int output_fd,
-                                                     std::string* refusal = nullptr);
+std::unique_ptr<TerminalInput> OpenBackend(int input_fd, int output_fd,
+                                           std::string* refusal = nullptr);
 
 }  // namespace terminal
 

@@ -1,9 +1,11 @@
 #include "terminal/signal_watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -14,12 +16,36 @@ namespace {
 
 constexpr std::array kWatched = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
 constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Those that nohup and shells ignore for a program they mean to keep
+// running; that choice is the caller's.
+constexpr std::array kKeptIgnored = {SIGHUP, SIGINT, SIGQUIT};
+
+// A crash waits no longer than this for a terminal to take the restore
+// bytes: one that reads nothing must not keep a crashed program alive.
+constexpr int kCrashPatienceMs = 200;
+// Cancels an escape sequence the crash may have cut in half, then the
+// shell's prompt starts on a line of its own. Prepared here, once.
+constexpr char kCrashLineEnd[] = "\x18\r\n";
 
 int write_fd = -1;
 const UndoStack* crash_undo = nullptr;
 int crash_output = -1;
 
 struct sigaction previous[NSIG];
+bool handled[NSIG];
+
+bool IgnoredAtStart(int sig) {
+  struct sigaction found {};
+  return sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
+// A descriptor of the pipe moved above the standard ones, close-on-exec.
+int AboveStandard(int fd) {
+  if (fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  close(fd);
+  return moved;
+}
 
 void OnSignal(int sig) {
   const int saved_errno = errno;
@@ -32,12 +58,18 @@ void OnSignal(int sig) {
 }
 
 void OnCrash(int sig) {
-  // The shell's prompt after us starts on a line of its own.
-  if (crash_output >= 0) {
-    ssize_t ignored = write(crash_output, "\r\n", 2);
-    (void)ignored;
+  // Stopped, or on its way out, the program has given the terminal back
+  // already: nothing is sent twice.
+  if (crash_undo != nullptr && !crash_undo->given_back()) {
+    if (crash_output >= 0) {
+      pollfd ready{crash_output, POLLOUT, 0};
+      if (poll(&ready, 1, kCrashPatienceMs) > 0) {
+        ssize_t ignored = write(crash_output, kCrashLineEnd, sizeof kCrashLineEnd - 1);
+        (void)ignored;
+      }
+    }
+    crash_undo->UndoFromSignal(kCrashPatienceMs);
   }
-  if (crash_undo != nullptr) crash_undo->UndoFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -56,18 +88,33 @@ void SignalWatch::Install(const UndoStack* undo, int output_fd) {
   if (installed_) return;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  read_fd_ = fds[0];
-  write_fd = fds[1];
+  read_fd_ = AboveStandard(fds[0]);
+  write_fd = AboveStandard(fds[1]);
+  if (read_fd_ < 0 || write_fd < 0) {
+    if (read_fd_ >= 0) close(read_fd_);
+    if (write_fd >= 0) close(write_fd);
+    read_fd_ = write_fd = -1;
+    return;
+  }
   crash_undo = undo;
   crash_output = output_fd;
-  for (int sig : kWatched) Handle(sig, OnSignal, SA_RESTART);
+  can_stop_ = !IgnoredAtStart(SIGTSTP);
+  for (int sig : kWatched) {
+    handled[sig] = !(std::find(kKeptIgnored.begin(), kKeptIgnored.end(), sig) !=
+                         kKeptIgnored.end() &&
+                     IgnoredAtStart(sig));
+    if (handled[sig]) Handle(sig, OnSignal, SA_RESTART);
+  }
   for (int sig : kCrashes) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
   installed_ = true;
 }
 
 void SignalWatch::Uninstall() {
   if (!installed_) return;
-  for (int sig : kWatched) sigaction(sig, &previous[sig], nullptr);
+  for (int sig : kWatched) {
+    if (handled[sig]) sigaction(sig, &previous[sig], nullptr);
+    handled[sig] = false;
+  }
   for (int sig : kCrashes) sigaction(sig, &previous[sig], nullptr);
   close(read_fd_);
   close(write_fd);
@@ -78,8 +125,10 @@ void SignalWatch::Uninstall() {
 
 int SignalWatch::Take() {
   unsigned char byte = 0;
-  if (read_fd_ < 0 || read(read_fd_, &byte, 1) != 1) return 0;
-  return byte;
+  while (read_fd_ >= 0 && read(read_fd_, &byte, 1) == 1) {
+    if (byte < NSIG && handled[byte]) return byte;
+  }
+  return 0;
 }
 
 void DieBySignal(int sig) {
@@ -100,6 +149,15 @@ void StopBySignal() {
   sigaction(SIGTSTP, &action, &mine);
   raise(SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
+}
+
+void OpenMissingStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is this one.
+    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) close(null);
+  }
 }
 
 }  // namespace terminal

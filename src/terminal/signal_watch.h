@@ -6,31 +6,46 @@ namespace terminal {
 class UndoStack;
 
 // The signals that concern the terminal. Their handlers only write the
-// signal's number to a pipe, which the key wait watches; the work is done
-// there. A crash cannot wait for that: its handler restores the terminal
-// itself (with async-signal-safe calls only) and dies by the same signal.
+// signal's number to a pipe, which every wait of the program watches; the
+// work is done there. A crash cannot wait for that: its handler restores the
+// terminal itself (with async-signal-safe calls only, and without waiting
+// long for a terminal that reads nothing) and dies by the same signal.
 class SignalWatch {
  public:
   // Installs the handlers. The crash handler replays undo, which must outlive
-  // the installation, and ends the line on output_fd (-1: none).
+  // the installation, and ends the line on output_fd (-1: none). A signal
+  // that ends the program but was ignored when it started (a hangup under
+  // nohup, the keyboard's signals for a job in the background of a shell
+  // without job control) stays ignored.
   void Install(const UndoStack* undo, int output_fd);
   // The previous handlers back. Idempotent.
   void Uninstall();
   // The read end of the pipe: readable when a signal arrived.
   int fd() const { return read_fd_; }
-  // The next signal that arrived, or 0.
+  // The next signal that arrived, or 0. A byte that is no signal handled
+  // here (the pipe is ours alone, but a descriptor mix-up must not be died
+  // of) is passed over.
   int Take();
+  // Whether the program can stop as a job: not when the stop signal was
+  // ignored at start, as by a shell that does no job control.
+  bool can_stop() const { return can_stop_; }
 
  private:
   int read_fd_ = -1;
   bool installed_ = false;
+  bool can_stop_ = true;
 };
 
 // Ends the process by sig as if it had not been handled.
 [[noreturn]] void DieBySignal(int sig);
 
-// Stops the process as SIGTSTP would; returns once it is continued.
+// Stops the process as SIGTSTP would; returns once it is continued, or at
+// once when the kernel discards the stop (an orphaned process group).
 void StopBySignal();
+
+// Descriptors 0 to 2 that are closed are opened on /dev/null, so that no
+// descriptor the program opens later is taken for its input or output.
+void OpenMissingStandardDescriptors();
 
 }  // namespace terminal
 

@@ -26,8 +26,9 @@ bool TerminalBackend::Prepare() {
 void TerminalBackend::Open(console::Screen& screen) {
   TerminalInput::Open(screen);
   if (!input_is_terminal()) return;
-  Handshake found =
-      QueryTerminal(input_fd(), decoder(), [this](std::string_view bytes) { Write(bytes); });
+  Handshake found = QueryTerminal(
+      input_fd(), decoder(), [this](std::string_view bytes) { Write(bytes); }, signal_fd(),
+      [this] { TakeSignalsDeferred(); });
   if (found.cursor) screen.TakeOverPosition(found.cursor->row, found.cursor->column);
   TakeTypedAhead(std::move(found.typed_ahead));
   if (found.kitty) {

@@ -1,8 +1,10 @@
 #include "terminal/undo_stack.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 namespace terminal {
@@ -14,12 +16,22 @@ std::size_t CopyBytes(std::string_view from, std::array<char, UndoStack::kMaxByt
   return length;
 }
 
-void WriteAll(int fd, const char* bytes, std::size_t length) {
+// For a crash handler: a full terminal gets `patience_ms` in all to take
+// more, one that is gone none.
+void WriteAll(int fd, const char* bytes, std::size_t length, int& patience_ms) {
   while (length > 0) {
     const ssize_t n = write(fd, bytes, length);
-    if (n <= 0) return;  // a crash does not wait for a terminal that is gone
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN || patience_ms <= 0) return;
+    pollfd ready{fd, POLLOUT, 0};
+    constexpr int kSlice = 10;
+    poll(&ready, 1, kSlice);
+    patience_ms -= kSlice;
   }
 }
 
@@ -32,7 +44,6 @@ UndoStack::Entry* UndoStack::Reserve() {
   entry.fd = -1;
   entry.settings = false;
   entry.undo_length = entry.redo_length = 0;
-  entry.current.store(0, std::memory_order_relaxed);
   return &entry;
 }
 
@@ -52,24 +63,35 @@ void UndoStack::PushSettings(int fd, const termios& found, const termios& set) {
   if (entry == nullptr) return;
   entry->fd = fd;
   entry->settings = true;
-  entry->found[0] = found;
+  entry->found = found;
   entry->set = set;
   Publish();
 }
 
-void UndoStack::ReplaceFoundSettings(const termios& found) {
+void UndoStack::Undo(const std::function<void(std::string_view)>& write, Settle settle) {
+  if (given_back_.exchange(true, std::memory_order_acq_rel)) return;
+  Replay(true, write, settle);
+}
+
+void UndoStack::Redo(const std::function<void(std::string_view)>& write) {
+  // In force again from the first byte on: a crash or an ending signal in
+  // the middle gives back what may have been made.
+  if (!given_back_.exchange(false, std::memory_order_acq_rel)) return;
+  Replay(false, write, Settle::kAfterOutput);
+}
+
+void UndoStack::ReapplySettings() const {
+  if (given_back()) return;
   for (std::size_t i = 0; i < size(); ++i) {
-    Entry& entry = entries_[i];
-    if (!entry.settings) continue;
-    const int spare = 1 - entry.current.load(std::memory_order_relaxed);
-    entry.found[spare] = found;
-    entry.current.store(spare, std::memory_order_release);
+    if (entries_[i].settings) tcsetattr(entries_[i].fd, TCSANOW, &entries_[i].set);
   }
 }
 
-void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& write) {
+void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& write,
+                       Settle settle) {
   // Bytes that follow each other go in one write; settings wait for the
   // bytes before them (TCSADRAIN) so that those are read in the old mode.
+  const int when = settle == Settle::kNow ? TCSANOW : TCSADRAIN;
   std::string bytes;
   const std::size_t count = size();
   for (std::size_t step = 0; step < count; ++step) {
@@ -84,20 +106,19 @@ void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& w
     }
     if (!bytes.empty()) write(bytes);
     bytes.clear();
-    const termios& settings =
-        undo ? entry.found[entry.current.load(std::memory_order_acquire)] : entry.set;
-    tcsetattr(entry.fd, TCSADRAIN, &settings);
+    tcsetattr(entry.fd, when, undo ? &entry.found : &entry.set);
   }
   if (!bytes.empty()) write(bytes);
 }
 
-void UndoStack::UndoFromSignal() const {
+void UndoStack::UndoFromSignal(int patience_ms) const {
+  if (given_back()) return;
   for (std::size_t i = size(); i-- > 0;) {
     const Entry& entry = entries_[i];
     if (entry.settings) {
-      tcsetattr(entry.fd, TCSADRAIN, &entry.found[entry.current.load(std::memory_order_acquire)]);
+      tcsetattr(entry.fd, TCSANOW, &entry.found);
     } else {
-      WriteAll(entry.fd, entry.undo.data(), entry.undo_length);
+      WriteAll(entry.fd, entry.undo.data(), entry.undo_length, patience_ms);
     }
   }
 }

@@ -15,8 +15,10 @@ namespace terminal {
 // the order made. Every way out gives the changes back from the latest to
 // the first, a stop gives them back for a while and a continue makes them
 // again. A crash handler may interrupt the program anywhere, so an entry is
-// written whole before it is published and never changed after; the crash
-// handler replays only published entries, with async-signal-safe calls.
+// written whole before it is published and never changed after (the
+// settings found at start are the ones given back, however often the
+// program is stopped); the crash handler replays only published entries,
+// with async-signal-safe calls, and only while they are in force.
 class UndoStack {
  public:
   static constexpr std::size_t kCapacity = 8;
@@ -28,20 +30,31 @@ class UndoStack {
   void PushBytes(int fd, std::string_view undo, std::string_view redo = {});
   // The settings of terminal fd found at start, and the ones set.
   void PushSettings(int fd, const termios& found, const termios& set);
-  // After a continue the settings in force are the user's; they are the ones
-  // to give back from now on.
-  void ReplaceFoundSettings(const termios& found);
 
-  // Gives every change back, the latest first; bytes go through write.
-  void Undo(const std::function<void(std::string_view)>& write) { Replay(true, write); }
-  // Makes the changes again after Undo, the first first.
-  void Redo(const std::function<void(std::string_view)>& write) { Replay(false, write); }
-  // Undo for a crash handler: writes straight to the descriptors.
-  void UndoFromSignal() const;
+  // How settings are given back: after the bytes before them have gone out
+  // (so that those are read in the old mode), or at once, when the program
+  // must end without waiting for a terminal that may read nothing.
+  enum class Settle { kAfterOutput, kNow };
+
+  // Gives every change back, the latest first; bytes go through write. Does
+  // nothing while the changes are given back already.
+  void Undo(const std::function<void(std::string_view)>& write,
+            Settle settle = Settle::kAfterOutput);
+  // Makes the changes again after Undo, the first first; nothing unless
+  // they were given back.
+  void Redo(const std::function<void(std::string_view)>& write);
+  // Sets the program's own settings again without pushing anything: after a
+  // continue the program did not ask for, something else may have changed
+  // them, and setting them twice is harmless where bytes would not be.
+  void ReapplySettings() const;
+  // Undo for a crash handler: settings at once, bytes straight to the
+  // descriptors without waiting past `patience_ms` for a full terminal.
+  void UndoFromSignal(int patience_ms) const;
   // Forgets every entry: the terminal is given back for good.
   void Clear() { count_.store(0, std::memory_order_release); }
 
   std::size_t size() const { return count_.load(std::memory_order_acquire); }
+  bool given_back() const { return given_back_.load(std::memory_order_acquire); }
 
  private:
   struct Entry {
@@ -51,21 +64,20 @@ class UndoStack {
     std::size_t undo_length = 0;
     std::array<char, kMaxBytes> redo{};
     std::size_t redo_length = 0;
-    // Two copies of the settings to give back: a replacement is written to
-    // the one not in use, then the index swapped, so that a crash handler
-    // never reads half of one.
-    std::array<termios, 2> found{};
-    std::atomic<int> current{0};
+    termios found{};
     termios set{};
   };
 
   Entry* Reserve();
   // Undo (the latest first, the found settings) or redo (the first first).
-  void Replay(bool undo, const std::function<void(std::string_view)>& write);
+  void Replay(bool undo, const std::function<void(std::string_view)>& write, Settle settle);
   void Publish();
 
   std::array<Entry, kCapacity> entries_{};
   std::atomic<std::size_t> count_{0};
+  // Set before an undo begins, so that a crash in the middle of it, or while
+  // stopped, gives nothing back twice.
+  std::atomic<bool> given_back_{false};
 };
 
 }  // namespace terminal
