@@ -126,11 +126,11 @@ struct TypedText {
 };
 
 const TypedText kTexts[] = {
+    // Not Ctrl+Z: on a terminal the suspend character belongs to job control.
     {"control characters that go into the line",
      keys::Ctrl('a') + keys::Ctrl('d') + keys::Ctrl('o') + keys::Ctrl('p') + keys::Ctrl('q') +
-         keys::Ctrl('s') + keys::Ctrl('v') + keys::Ctrl('w') + keys::Ctrl('x') + keys::Ctrl('y') +
-         keys::Ctrl('z'),
-     "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19\x1a"},
+         keys::Ctrl('s') + keys::Ctrl('v') + keys::Ctrl('w') + keys::Ctrl('x') + keys::Ctrl('y'),
+     "\x01\x04\x0f\x10\x11\x13\x16\x17\x18\x19"},
     {"window titles",
      "1\x1b]0;title\x07"
      "2\x1b]2;pwned\x1b\\"

@@ -288,21 +288,43 @@ ssize_t write(int fd, const void* data, size_t size) {
 // glibc declares fds write-only; it is read here as poll itself reads it.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 int poll(struct pollfd* fds, nfds_t count, int timeout) {
-  if (count == 1 && fds[0].fd == printer_fd && printer_fd >= 0) {
-    long left = ModeIs("busy") && Faulty() ? BusyLeft() : 0;
-    if (strcmp(Setting("FAKE_PRINTER_POLL", ""), "always_ready") == 0) left = 0;
-    if (left != 0 && (left < 0 || left > timeout)) {
-      if (timeout > 0) SleepMilliseconds(timeout);
-      fds[0].revents = 0;
-      return 0;
-    }
-    SleepMilliseconds(left);
-    fds[0].revents = fds[0].events & POLLOUT;
-    return 1;
-  }
   static PollFunction real;
   if (!real) real = (PollFunction)Next("poll");
-  return real(fds, count, timeout);
+  nfds_t printer = count;
+  for (nfds_t i = 0; i < count; ++i) {
+    if (printer_fd >= 0 && fds[i].fd == printer_fd) printer = i;
+  }
+  if (printer == count) return real(fds, count, timeout);
+
+  // Milliseconds until the printer takes data; -1: not within any wait.
+  long left = ModeIs("busy") && Faulty() ? BusyLeft() : 0;
+  if (strcmp(Setting("FAKE_PRINTER_POLL", ""), "always_ready") == 0) left = 0;
+  const int printer_ready = left == 0 || (left > 0 && (timeout < 0 || left <= timeout));
+  long wait = printer_ready ? left : timeout;
+  // The other descriptors (a program's signal pipe) are watched for real
+  // while the printer keeps it waiting.
+  struct pollfd others[8];
+  nfds_t other_count = 0;
+  for (nfds_t i = 0; i < count && other_count < 8; ++i) {
+    if (i != printer) others[other_count++] = fds[i];
+  }
+  int ready = 0;
+  if (other_count > 0) {
+    ready = real(others, other_count, (int)wait);
+    if (ready < 0) return ready;
+    for (nfds_t i = 0, j = 0; i < count; ++i) {
+      if (i != printer) fds[i].revents = others[j++].revents;
+    }
+  } else if (wait > 0) {
+    SleepMilliseconds(wait);
+  }
+  fds[printer].revents = 0;
+  // Woken by another descriptor first: the printer is ready only if it was.
+  if (printer_ready && (ready == 0 || left == 0)) {
+    fds[printer].revents = fds[printer].events & POLLOUT;
+    ++ready;
+  }
+  return ready;
 }
 
 int close(int fd) {
