@@ -60,7 +60,7 @@ void OnHangup(int) { hangup_seen = 1; }
 // starts the program as its foreground job and waits for it, like a shell.
 // Only async-signal-safe calls: the test may have threads.
 [[noreturn]] void RunStandInShell(int master, int slave, int report_fd, int exec_error_fd,
-                                  char* const* argv, char* const* envp) {
+                                  bool own_group, char* const* argv, char* const* envp) {
   close(master);
   if (login_tty(slave) < 0) {  // setsid, TIOCSCTTY, fds 0-2
     WriteReport(report_fd, 'F', errno);
@@ -84,8 +84,10 @@ void OnHangup(int) { hangup_seen = 1; }
     _exit(127);
   }
   if (program == 0) {
-    setpgid(0, 0);
-    tcsetpgrp(STDIN_FILENO, getpid());  // SIGTTOU is still ignored here
+    if (own_group) {
+      setpgid(0, 0);
+      tcsetpgrp(STDIN_FILENO, getpid());  // SIGTTOU is still ignored here
+    }
     struct sigaction default_action = {};
     default_action.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &default_action, nullptr);
@@ -99,8 +101,12 @@ void OnHangup(int) { hangup_seen = 1; }
     }
     _exit(127);
   }
-  setpgid(program, program);
-  tcsetpgrp(STDIN_FILENO, program);
+  if (own_group) {
+    setpgid(program, program);
+    tcsetpgrp(STDIN_FILENO, program);
+  }
+  // Signals for the program's group; without a group of its own, for it.
+  const pid_t target = own_group ? -program : program;
   close(exec_error_fd);
   WriteReport(report_fd, 'P', program);
   // Holding no descriptor of the terminal lets the master see end of file
@@ -116,8 +122,8 @@ void OnHangup(int) { hangup_seen = 1; }
       if (errno != EINTR) _exit(1);
       if (hangup_seen) {  // the terminal vanished: pass it on, as a shell does
         hangup_seen = 0;
-        kill(-program, SIGHUP);
-        kill(-program, SIGCONT);
+        kill(target, SIGHUP);
+        kill(target, SIGCONT);
       }
       continue;
     }
@@ -133,8 +139,8 @@ void OnHangup(int) { hangup_seen = 1; }
   // What the kernel would do as this controlling process exits, done first
   // so that what the program left in its group can be reaped here; within
   // a second, after which the rest goes on without a parent.
-  kill(-program, SIGHUP);
-  kill(-program, SIGCONT);
+  kill(target, SIGHUP);
+  kill(target, SIGCONT);
   struct sigaction alarm_action = {};
   alarm_action.sa_handler = OnHangup;  // any handler: it only has to interrupt
   sigaction(SIGALRM, &alarm_action, nullptr);
@@ -295,8 +301,8 @@ void PtyTerminal::Inject(std::string_view bytes) {
   if (leader_pid_ == 0) {
     close(report_pipe[0]);
     close(exec_pipe[0]);
-    RunStandInShell(master_, slave, report_pipe[1], exec_pipe[1], argv_pointers.data(),
-                    envp_pointers.data());
+    RunStandInShell(master_, slave, report_pipe[1], exec_pipe[1], !options.orphaned_group,
+                    argv_pointers.data(), envp_pointers.data());
   }
   int fork_error = errno;
   close(slave);

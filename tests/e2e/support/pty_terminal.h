@@ -59,6 +59,11 @@ struct PtyOptions {
   // Bold text in colours 0-7 is shown in the bright colours 8-15, as many
   // terminals do.
   bool bold_is_bright = false;
+  // The program in the stand-in shell's own process group instead of a job
+  // of its own, as `sh -c`, setsid or a remote shell leave a program: the
+  // group is orphaned (its other member's parent is outside the session),
+  // so the kernel discards the stop of SIGTSTP and sends no SIGCONT.
+  bool orphaned_group = false;
 };
 
 // How the program ended.
