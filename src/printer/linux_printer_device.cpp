@@ -115,7 +115,8 @@ errors::ErrorCode LinuxPrinterDevice::Write(std::uint8_t byte) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= give_up) return errors::kDeviceTimeout;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - now);
-    if (poll_said_ready) WaitForPrinter(std::min<std::chrono::milliseconds>(left, kBusyPause), true);
+    if (poll_said_ready)
+      WaitForPrinter(std::min<std::chrono::milliseconds>(left, kBusyPause), true);
     poll_said_ready = WaitForPrinter(left, false);
   }
 }
@@ -123,7 +124,8 @@ errors::ErrorCode LinuxPrinterDevice::Write(std::uint8_t byte) {
 bool LinuxPrinterDevice::WaitForPrinter(std::chrono::milliseconds wait, bool pause) {
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd fds[2] = {{fd_, POLLOUT, 0}, {interruption_.fd, POLLIN, 0}};
     pollfd* first = pause ? &fds[1] : &fds[0];
     const nfds_t count = (pause ? 0 : 1) + (interruption_.fd >= 0 ? 1 : 0);
@@ -131,7 +133,8 @@ bool LinuxPrinterDevice::WaitForPrinter(std::chrono::milliseconds wait, bool pau
       std::this_thread::sleep_for(std::max<std::chrono::milliseconds>(left, {}));
       return false;
     }
-    const int ready = ::poll(first, count, static_cast<int>(std::max<std::chrono::milliseconds>(left, {}).count()));
+    const int ready = ::poll(
+        first, count, static_cast<int>(std::max<std::chrono::milliseconds>(left, {}).count()));
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
       if (interruption_.settle()) {
         // The program ends here: the printer is let go first.

@@ -100,9 +100,9 @@ void SignalWatch::Install(const UndoStack* undo, int output_fd) {
   crash_output = output_fd;
   can_stop_ = !IgnoredAtStart(SIGTSTP);
   for (int sig : kWatched) {
-    handled[sig] = !(std::find(kKeptIgnored.begin(), kKeptIgnored.end(), sig) !=
-                         kKeptIgnored.end() &&
-                     IgnoredAtStart(sig));
+    handled[sig] =
+        !(std::find(kKeptIgnored.begin(), kKeptIgnored.end(), sig) != kKeptIgnored.end() &&
+          IgnoredAtStart(sig));
     if (handled[sig]) Handle(sig, OnSignal, SA_RESTART);
   }
   for (int sig : kCrashes) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);

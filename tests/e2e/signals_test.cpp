@@ -390,8 +390,8 @@ TEST_P(SuspendTest, InAnOrphanedGroupTakesTheTerminalAgainAtOnce) {
   Press();
   // The terminal was given back (the cursor shown) and taken again.
   ASSERT_TRUE(term_.WaitFor(
-      [&] { return term_.OutputSince(offset).find("\x1b[?25h") != std::string::npos; },
-      kEndsWithin, "the terminal given back"));
+      [&] { return term_.OutputSince(offset).find("\x1b[?25h") != std::string::npos; }, kEndsWithin,
+      "the terminal given back"));
   EXPECT_FALSE(term_.stopped());
   ASSERT_NO_FATAL_FAILURE(ExpectItGoesOn());
 }
