@@ -365,6 +365,9 @@ void TerminalInput::ReadInput(int timeout_ms, console::KeysRead& keys) {
     }
     if (ready > 0 && (fds[1].revents & POLLIN)) {
       while (const int sig = signals_.Take()) HandleSignal(sig);
+      // While a repaint went out nothing was read: a key split around the
+      // signal gets its whole window again, as after a stop.
+      decoder_.Resume(NowMicros());
       return;
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
