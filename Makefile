@@ -41,18 +41,18 @@ run:
 test: deps
 	@echo "== the program and its tests"
 	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/quiet-build $(BUILD) -j $(JOBS)
 	@tools/run-tests --test-dir $(BUILD) -j $(JOBS)
 	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cmake --preset sanitize >/dev/null
-	@cmake --build --preset sanitize -j $(JOBS) -- --no-print-directory
+	@tools/quiet-build --preset sanitize -j $(JOBS)
 	@tools/run-tests --preset sanitize -j $(JOBS)
 	@echo "== the arm64 program under qemu-aarch64"
 	@$(MAKE) --no-print-directory test-arm64
 
 # The program for 64-bit Arm Linux, static, at $(ARM64_BUILD)/astavoltrix.
 arm64: arm64-configure
-	@cmake --build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix -- --no-print-directory
+	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix
 
 arm64-configure:
 	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
@@ -63,9 +63,9 @@ arm64-configure:
 # The arm64 unit tests under qemu-aarch64, then the end-to-end calculation
 # tests of this machine's build against the arm64 program.
 test-arm64: arm64-configure
-	@cmake --build $(ARM64_BUILD) -j $(JOBS) -- --no-print-directory
+	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS)
 	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(JOBS)
-	@cmake --build $(BUILD) -j $(JOBS) --target e2e_calculation_test -- --no-print-directory
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test
 	@ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64) \
 	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1
 
