@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "printer/print_server_faults.h"
+#include "printer/print_server_library.h"
 
 namespace printer {
 namespace {
@@ -18,21 +19,21 @@ using Clock = std::chrono::steady_clock;
 
 // A connection to the server of the environment (CUPS_SERVER, client.conf),
 // made within the patience and then bounded by the device's own callback.
-http_t* Connect(http_timeout_cb_t keep_waiting, void* user_data) {
+http_t* Connect(const PrintServerLibrary& cups, http_timeout_cb_t keep_waiting, void* user_data) {
   const int patience_ms =
       static_cast<int>(std::chrono::milliseconds(CupsPrinterDevice::kServerPatience).count());
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+  http_t* http = cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(),
                               /*blocking=*/1, patience_ms, nullptr);
   if (http == nullptr) return nullptr;
   const double slice = std::chrono::duration<double>(CupsPrinterDevice::kWaitSlice).count();
-  httpSetTimeout(http, slice, keep_waiting, user_data);
+  cups.set_timeout(http, slice, keep_waiting, user_data);
   return http;
 }
 
-std::string PrinterUri(const std::string& destination) {
+std::string PrinterUri(const PrintServerLibrary& cups, const std::string& destination) {
   char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                   "/printers/%s", destination.c_str());
+  cups.assemble_uri(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.port(),
+                    "/printers/%s", destination.c_str());
   return uri;
 }
 
@@ -54,19 +55,24 @@ errors::ErrorCode CupsPrinterDevice::Open() {
 }
 
 errors::ErrorCode CupsPrinterDevice::BeginJob() {
+  // Without the library there is no server to reach: the same fault as a
+  // server that is not there.
+  if (cups_ == nullptr) cups_ = PrintServer();
+  if (cups_ == nullptr) return errors::kDeviceUnavailable;
+  const PrintServerLibrary& cups = *cups_;
   timed_out_ = false;
   Expect();
-  http_ = Connect(KeepWaiting, this);
+  http_ = Connect(cups, KeepWaiting, this);
   if (http_ == nullptr) return errors::kDeviceUnavailable;
   if (const errors::ErrorCode error = CheckDestination(); error != errors::kNoError) {
     return Abandon(error);
   }
   Expect();
-  job_id_ = cupsCreateJob(http_, destination_.c_str(), job_name_.c_str(), 0, nullptr);
+  job_id_ = cups.create_job(http_, destination_.c_str(), job_name_.c_str(), 0, nullptr);
   if (job_id_ == 0) return Abandon(LastError());
   Expect();
-  if (cupsStartDocument(http_, destination_.c_str(), job_id_, job_name_.c_str(), CUPS_FORMAT_TEXT,
-                        /*last_document=*/1) != HTTP_STATUS_CONTINUE) {
+  if (cups.start_document(http_, destination_.c_str(), job_id_, job_name_.c_str(), CUPS_FORMAT_TEXT,
+                          /*last_document=*/1) != HTTP_STATUS_CONTINUE) {
     return Abandon(LastError());
   }
   return errors::kNoError;
@@ -75,31 +81,34 @@ errors::ErrorCode CupsPrinterDevice::BeginJob() {
 errors::ErrorCode CupsPrinterDevice::CheckDestination() {
   static const char* const kAttributes[] = {"printer-state", "printer-state-reasons",
                                             "printer-is-accepting-jobs"};
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               PrinterUri(destination_).c_str());
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
+  const PrintServerLibrary& cups = *cups_;
+  ipp_t* request = cups.new_request(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.add_string(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                  PrinterUri(cups, destination_).c_str());
+  cups.add_strings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                   static_cast<int>(std::size(kAttributes)), nullptr, kAttributes);
   Expect();
-  ipp_t* response = cupsDoRequest(http_, request, "/");
-  if (response == nullptr || Failed(ippGetStatusCode(response))) {
-    ippDelete(response);
+  ipp_t* response = cups.do_request(http_, request, "/");
+  if (response == nullptr || Failed(cups.get_status_code(response))) {
+    cups.delete_message(response);
     return LastError();
   }
   int state = IPP_PSTATE_IDLE;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
-    state = ippGetInteger(a, 0);
+  if (ipp_attribute_t* a = cups.find_attribute(response, "printer-state", IPP_TAG_ENUM)) {
+    state = cups.get_integer(a, 0);
   }
   bool accepting = true;
   if (ipp_attribute_t* a =
-          ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
-    accepting = ippGetBoolean(a, 0) != 0;
+          cups.find_attribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN)) {
+    accepting = cups.get_boolean(a, 0) != 0;
   }
   std::vector<std::string> reasons;
-  if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
-    for (int i = 0; i < ippGetCount(a); ++i) reasons.emplace_back(ippGetString(a, i, nullptr));
+  if (ipp_attribute_t* a =
+          cups.find_attribute(response, "printer-state-reasons", IPP_TAG_KEYWORD)) {
+    for (int i = 0; i < cups.get_count(a); ++i)
+      reasons.emplace_back(cups.get_string(a, i, nullptr));
   }
-  ippDelete(response);
+  cups.delete_message(response);
   return ErrorForDestinationState(state, accepting, reasons);
 }
 
@@ -109,13 +118,14 @@ errors::ErrorCode CupsPrinterDevice::Write(std::uint8_t byte) {
     // again.
     if (const errors::ErrorCode error = BeginJob(); error != errors::kNoError) return error;
   }
+  const PrintServerLibrary& cups = *cups_;
   const char c = static_cast<char>(byte);
   Expect();
-  if (cupsWriteRequestData(http_, &c, 1) != HTTP_STATUS_CONTINUE) {
+  if (cups.write_request_data(http_, &c, 1) != HTTP_STATUS_CONTINUE) {
     return Abandon(timed_out_ ? errors::kDeviceUnavailable : errors::kDeviceIoError);
   }
   // The connection gathers bytes; each line goes out whole as it ends.
-  if (c == '\n' && httpFlushWrite(http_) < 0) {
+  if (c == '\n' && cups.flush_write(http_) < 0) {
     return Abandon(timed_out_ ? errors::kDeviceUnavailable : errors::kDeviceIoError);
   }
   return errors::kNoError;
@@ -125,8 +135,9 @@ void CupsPrinterDevice::Close() {
   if (http_ == nullptr) return;
   // Close has no way to report, so a job the server does not take whole is
   // cancelled rather than left half printed.
+  const PrintServerLibrary& cups = *cups_;
   Expect();
-  if (Failed(cupsFinishDocument(http_, destination_.c_str()))) {
+  if (Failed(cups.finish_document(http_, destination_.c_str()))) {
     Abandon(errors::kDeviceIoError);
     return;
   }
@@ -149,9 +160,10 @@ errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
     Disconnect();
     timed_out_ = false;
     Expect();
-    if (http_t* http = Connect(KeepWaiting, this)) {
-      cupsCancelJob2(http, destination_.c_str(), job_id_, 0);
-      httpClose(http);
+    const PrintServerLibrary& cups = *cups_;
+    if (http_t* http = Connect(cups, KeepWaiting, this)) {
+      cups.cancel_job(http, destination_.c_str(), job_id_, 0);
+      cups.close(http);
     }
     job_id_ = 0;
   }
@@ -160,7 +172,7 @@ errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
 }
 
 void CupsPrinterDevice::Disconnect() {
-  if (http_ != nullptr) httpClose(http_);
+  if (http_ != nullptr) cups_->close(http_);
   http_ = nullptr;
 }
 
@@ -168,7 +180,7 @@ void CupsPrinterDevice::Expect() { deadline_ = Clock::now() + kServerPatience; }
 
 errors::ErrorCode CupsPrinterDevice::LastError() const {
   if (timed_out_) return errors::kDeviceUnavailable;
-  return ErrorForRefusal(cupsLastError());
+  return ErrorForRefusal(cups_->last_error());
 }
 
 void CupsPrinterDevice::EndIfInterrupted() {
@@ -195,21 +207,24 @@ int CupsPrinterDevice::KeepWaiting(http_t*, void* device) {
 }
 
 std::optional<std::string> PrintServerDefault() {
+  const PrintServerLibrary* library = PrintServer();
+  if (library == nullptr) return std::nullopt;
+  const PrintServerLibrary& cups = *library;
   Patience patience;
-  http_t* http = Connect(Patience::KeepWaiting, &patience);
+  http_t* http = Connect(cups, Patience::KeepWaiting, &patience);
   if (http == nullptr) return std::nullopt;
-  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-               "printer-name");
-  ipp_t* response = cupsDoRequest(http, request, "/");
+  ipp_t* request = cups.new_request(IPP_OP_CUPS_GET_DEFAULT);
+  cups.add_string(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                  "printer-name");
+  ipp_t* response = cups.do_request(http, request, "/");
   std::optional<std::string> name;
-  if (response != nullptr && !Failed(ippGetStatusCode(response))) {
-    if (ipp_attribute_t* a = ippFindAttribute(response, "printer-name", IPP_TAG_NAME)) {
-      name = ippGetString(a, 0, nullptr);
+  if (response != nullptr && !Failed(cups.get_status_code(response))) {
+    if (ipp_attribute_t* a = cups.find_attribute(response, "printer-name", IPP_TAG_NAME)) {
+      name = cups.get_string(a, 0, nullptr);
     }
   }
-  ippDelete(response);
-  httpClose(http);
+  cups.delete_message(response);
+  cups.close(http);
   return name;
 }
 

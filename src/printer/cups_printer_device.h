@@ -13,6 +13,8 @@ typedef struct _http_s http_t;
 
 namespace printer {
 
+struct PrintServerLibrary;
+
 // A destination of the print server: one job per report (or screen copy), created when the
 // first byte comes, fed the bytes as they come and finished at Close. A
 // job that faults is cancelled, so that nothing half printed waits in the
@@ -59,6 +61,8 @@ class CupsPrinterDevice final : public PrinterDevice {
 
   std::string destination_;
   std::string job_name_;
+  // Loaded at the first job, not when the device is made.
+  const PrintServerLibrary* cups_ = nullptr;
   http_t* http_ = nullptr;
   int job_id_ = 0;
   std::chrono::steady_clock::time_point deadline_;

@@ -213,6 +213,33 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
   ::unlink(dangling.c_str());
 }
 
+// A server up and taking jobs, but a client library that lacks functions
+// the program calls: no print server for the program, told as for a server
+// out of reach, and nothing reaches the queue.
+TEST_F(PrintServerTest, AnIncompleteClientLibraryMeansNoPrintServer) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"the server's default", {}},
+      {"a named destination", {"--printer", "main"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = server_->Jobs("main").size();
+    ASSERT_TRUE(Start(c.args, {{"LD_LIBRARY_PATH", BROKEN_PRINT_SERVER_DIRECTORY}}));
+    ASSERT_TRUE(Calculate(*term_, "4.7", "47", "10"));
+    term_->Send("p");
+    ASSERT_TRUE(term_->WaitForText(kMessage));
+    EXPECT_EQ(FindRow(*term_, kMessage), 23);
+    EXPECT_EQ(term_->bell_count(), 1);
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    EXPECT_EQ(server_->Jobs("main").size(), before);
+    term_.reset();
+  }
+}
+
 // The screen as the terminal shows it, as a screen copy prints it: each row
 // without its trailing blanks, CR LF after each.
 std::string ShownScreen(const PtyTerminal& term) {
