@@ -48,7 +48,7 @@ inline std::string ReferenceRealText(float value) {
       digits[i] = '0';
     }
     if (round_up && i < 0) {
-      digits = "1";
+      digits.assign(1, '1');
       exponent += 7;
     }
     drop_trailing_zeros();
@@ -59,15 +59,15 @@ inline std::string ReferenceRealText(float value) {
   std::string text = negative ? "-" : " ";
   if (std::abs(exponent) <= 7 && point <= 7) {
     if (point >= n) {
-      text += digits + std::string(point - n, '0');
+      text.append(digits).append(static_cast<std::size_t>(point - n), '0');
     } else if (point > 0) {
-      text += digits.substr(0, point) + "." + digits.substr(point);
+      text.append(digits, 0, static_cast<std::size_t>(point)).append(".").append(digits, static_cast<std::size_t>(point));
     } else {
-      text += "." + std::string(-point, '0') + digits;
+      text.append(".").append(static_cast<std::size_t>(-point), '0').append(digits);
     }
   } else {
     text += digits[0];
-    if (n > 1) text += "." + digits.substr(1);
+    if (n > 1) text.append(".").append(digits, 1);
     char exponent_part[16];
     std::snprintf(exponent_part, sizeof exponent_part, "E%+03d", exponent + n - 1);
     text += exponent_part;
