@@ -11,31 +11,17 @@
 #include <cstdio>
 #include <string>
 
-#include "calculator/title_screen.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "console/screen.h"
 #include "terminal/cp437.h"
-#include "../no_printer.h"
+#include "terminal/utf8.h"
+#include "../painted_title.h"
 
 namespace {
 
 constexpr std::uint32_t kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 void AppendColour(int selector, std::uint32_t rgb, std::string& out) {
   char text[32];
@@ -47,11 +33,8 @@ void AppendColour(int selector, std::uint32_t rgb, std::string& out) {
 }  // namespace
 
 int main() {
-  bench::NoPrinter printer;
-  console::ConsoleState state(printer);
-  const console::Screen& screen = state.screen();
-  calculator::PaintTitleScreen();
-  console::PrintText("R1 = ", console::kNoLineEnd);
+  bench::PaintedTitle title;
+  const console::Screen& screen = title.screen();
 
   termios saved;
   tcgetattr(0, &saved);
@@ -77,7 +60,7 @@ int main() {
         background = (cell.attribute >> 4) & 7;
         AppendColour(48, kVga[background], out);
       }
-      AppendUtf8(terminal::Cp437Glyph(cell.character), out);
+      terminal::AppendUtf8(terminal::Cp437Glyph(cell.character), out);
     }
   }
   std::snprintf(place, sizeof place, "\x1b[%d;%dH\x1b[?25h", screen.row(), screen.column());

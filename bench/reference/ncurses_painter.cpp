@@ -11,12 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "calculator/title_screen.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "console/screen.h"
 #include "terminal/cp437.h"
-#include "../no_printer.h"
+#include "../painted_title.h"
 
 namespace {
 
@@ -51,11 +49,8 @@ class Pairs {
 }  // namespace
 
 int main() {
-  bench::NoPrinter printer;
-  console::ConsoleState state(printer);
-  const console::Screen& screen = state.screen();
-  calculator::PaintTitleScreen();
-  console::PrintText("R1 = ", console::kNoLineEnd);
+  bench::PaintedTitle title;
+  const console::Screen& screen = title.screen();
 
   std::setlocale(LC_ALL, "");
   initscr();
