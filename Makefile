@@ -25,7 +25,7 @@ configure: deps
 # way to end with any other status of a recipe's: after an error stop (1) it
 # says so in its own words and ends with 2.
 run:
-	@tools/ensure-packages cmake g++ make
+	@tools/ensure-packages cmake g++ make pkg-config libncurses-dev libcups2-dev
 	@test -x $(BUILD)/astavoltrix || echo "Building astavoltrix (the first time only)..."
 	@test -f $(BUILD)/CMakeCache.txt || { mkdir -p $(BUILD) && \
 	  cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 || \
