@@ -86,6 +86,18 @@ class PrintServerTest : public ::testing::Test {
         kDefaultTimeout, "a new cycle after the printout");
   }
 
+  // The job that a P just sent to queue, which held `before` jobs: none when
+  // anything but exactly one more job arrived.
+  std::optional<PrintedJob> OneMoreJob(const std::string& queue, std::size_t before) {
+    if (!server_->WaitForJobs(queue, before + 1, kPrintedWithin) ||
+        !server_->WaitForNoPendingJobs(kPrintedWithin)) {
+      return std::nullopt;
+    }
+    const std::vector<PrintedJob> printed = server_->Jobs(queue);
+    if (printed.size() != before + 1) return std::nullopt;
+    return printed.back();
+  }
+
   std::unique_ptr<PtyTerminal> term_;
   static inline std::unique_ptr<CupsServer> server_;
   static inline std::string why_not_;
@@ -113,13 +125,11 @@ TEST_F(PrintServerTest, ReportGoesToTheChosenQueueByteForByte) {
     const std::size_t idle_before = server_->Jobs(idle).size();
     ASSERT_TRUE(Start(c.args, c.env));
     ASSERT_TRUE(PrintReport());
-    ASSERT_TRUE(server_->WaitForJobs(c.queue, before + 1, kPrintedWithin));
-    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
-    const std::vector<PrintedJob> printed = server_->Jobs(c.queue);
-    EXPECT_EQ(printed.size(), before + 1);
-    EXPECT_EQ(printed.back().document, kReport);
-    EXPECT_EQ(printed.back().title, "Astavoltrix report");
-    EXPECT_EQ(printed.back().format, "text/plain");
+    const std::optional<PrintedJob> job = OneMoreJob(c.queue, before);
+    ASSERT_TRUE(job.has_value()) << "not exactly one more job on " << c.queue;
+    EXPECT_EQ(job->document, kReport);
+    EXPECT_EQ(job->title, "Astavoltrix report");
+    EXPECT_EQ(job->format, "text/plain");
     EXPECT_EQ(server_->Jobs(idle).size(), idle_before);
     EXPECT_EQ(term_->bell_count(), 0);
     term_.reset();
@@ -202,11 +212,9 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
     term_->Send("x");
     ASSERT_TRUE(term_->WaitForRow(22, "R1 = "));
     ASSERT_TRUE(PrintReport());
-    ASSERT_TRUE(server_->WaitForJobs(c.queue, before + 1, kPrintedWithin));
-    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
-    const std::vector<PrintedJob> printed = server_->Jobs(c.queue);
-    EXPECT_EQ(printed.size(), before + 1);
-    EXPECT_EQ(printed.back().document, kReport);
+    const std::optional<PrintedJob> job = OneMoreJob(c.queue, before);
+    ASSERT_TRUE(job.has_value()) << "not exactly one more job on " << c.queue;
+    EXPECT_EQ(job->document, kReport);
     EXPECT_EQ(term_->bell_count(), 1);
     term_.reset();
   }
