@@ -67,14 +67,11 @@ int main(int argc, char* argv[]) {
   const cli::CommandLine command_line = cli::ParseCommandLine(argc, argv);
   switch (command_line.action) {
     case cli::CommandLine::Action::kHelp:
-      std::fputs(cli::HelpText().c_str(), stdout);
-      return 0;
+      return cli::WriteText(stdout, cli::HelpText(), 0);
     case cli::CommandLine::Action::kVersion:
-      std::fputs(cli::VersionText(printer::HasPrintServer()).c_str(), stdout);
-      return 0;
+      return cli::WriteText(stdout, cli::VersionText(printer::HasPrintServer()), 0);
     case cli::CommandLine::Action::kUsageError:
-      std::fprintf(stderr, "%s\n", command_line.error.c_str());
-      return cli::kUsageExit;
+      return cli::WriteText(stderr, command_line.error + "\n", cli::kUsageExit);
     case cli::CommandLine::Action::kRun:
       break;
   }

@@ -2,6 +2,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace cli {
 namespace {
 
@@ -70,6 +73,17 @@ std::string HelpText() {
          "The keys may come from a file or a pipe, a byte for each key and a line feed\n"
          "(or CR LF) for Enter; the output may go to one as plain lines:\n"
          "  printf '1\\n1\\n1\\n\\033' | astavoltrix | cat\n";
+}
+
+int WriteText(std::FILE* stream, std::string_view text, int status) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+                       std::fflush(stream) == 0 && !std::ferror(stream);
+  if (written) return status;
+  const int error = errno;
+  std::fprintf(stderr, "%s: write error%s%s\n", kProgram, error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return kWriteErrorExit;
 }
 
 std::string VersionText(bool has_print_server) {

@@ -1,7 +1,9 @@
 #ifndef ASTAVOLTRIX_CLI_COMMAND_LINE_H_
 #define ASTAVOLTRIX_CLI_COMMAND_LINE_H_
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -23,6 +25,14 @@ std::string VersionText(bool has_print_server);
 
 // The exit status of a usage error.
 inline constexpr int kUsageExit = 2;
+// The exit status when a text could not be written whole.
+inline constexpr int kWriteErrorExit = 1;
+
+// Writes text to stream and flushes it: `status` when all of it went out,
+// else kWriteErrorExit after "astavoltrix: write error: REASON" on standard
+// error, as other command-line tools do, so that a full disk or a closed
+// pipe is never taken for a text shown.
+int WriteText(std::FILE* stream, std::string_view text, int status);
 
 }  // namespace cli
 

@@ -68,4 +68,32 @@ help_lines="^Usage:.astavoltrix --printer.NAME -h,.--help --version PRINTER LPDE
   check "--printer without its name" 2 0 1 '2:--printer.*--help' -- --printer
 }
 
+# A text that cannot be written is an error, never taken for one shown:
+# the reason on standard error (when that is the stream that failed, only the
+# status can tell), exit status 1.
+# full NAME STREAM STDERR ARGS... (STREAM 1 or 2 goes to /dev/full)
+full() {
+  name=$1 stream=$2 expected=$3
+  shift 3
+  if [ "$stream" = 1 ]; then
+    "$program" "$@" <"$dir/no-input" >/dev/full 2>"$dir/err"
+  else
+    "$program" "$@" <"$dir/no-input" >"$dir/out" 2>/dev/full
+  fi
+  got=$?
+  [ "$stream" = 2 ] && : >"$dir/err"
+  if [ "$got" -ne 1 ] || [ "$(cat "$dir/err")" != "$expected" ]; then
+    echo "FAIL $name: exit status $got, standard error:"
+    sed 's/^/  err: /' "$dir/err"
+    failures=$((failures + 1))
+  fi
+}
+
+if [ -c /dev/full ]; then
+  no_space="astavoltrix: write error: No space left on device"
+  full "--help to a full disk" 1 "$no_space" --help
+  full "--version to a full disk" 1 "$no_space" --version
+  full "the usage text to a full disk" 2 "" --bogus
+fi
+
 [ "$failures" -eq 0 ] || exit 1
