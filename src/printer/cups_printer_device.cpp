@@ -39,11 +39,22 @@ std::string PrinterUri(const PrintServerLibrary& cups, const std::string& destin
 
 bool Failed(ipp_status_t status) { return status > IPP_STATUS_OK_EVENTS_COMPLETE; }
 
-// A deadline for the free function below, which has no device.
+// The waits of the free function below, which has no device: the patience,
+// and the interruption as the device watches it.
 struct Patience {
+  const Interruption* interruption = nullptr;
   Clock::time_point deadline = Clock::now() + CupsPrinterDevice::kServerPatience;
-  static int KeepWaiting(http_t*, void* self) {
-    return Clock::now() < static_cast<Patience*>(self)->deadline ? 1 : 0;
+  bool interrupted = false;
+  static int KeepWaiting(http_t*, void* data) {
+    auto* self = static_cast<Patience*>(data);
+    if (self->interruption->fd >= 0) {
+      pollfd came{self->interruption->fd, POLLIN, 0};
+      if (poll(&came, 1, 0) > 0 && self->interruption->settle()) {
+        self->interrupted = true;
+        return 0;
+      }
+    }
+    return Clock::now() < self->deadline ? 1 : 0;
   }
 };
 
@@ -206,25 +217,21 @@ int CupsPrinterDevice::KeepWaiting(http_t*, void* device) {
   return 0;
 }
 
-std::optional<std::string> PrintServerDefault() {
+std::optional<std::string> PrintServerChoice(const Interruption& interruption) {
   const PrintServerLibrary* library = PrintServer();
   if (library == nullptr) return std::nullopt;
   const PrintServerLibrary& cups = *library;
-  Patience patience;
+  Patience patience{&interruption};
   http_t* http = Connect(cups, Patience::KeepWaiting, &patience);
   if (http == nullptr) return std::nullopt;
-  ipp_t* request = cups.new_request(IPP_OP_CUPS_GET_DEFAULT);
-  cups.add_string(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                  "printer-name");
-  ipp_t* response = cups.do_request(http, request, "/");
+  // Without a name the library chooses as it does for lp: LPDEST, PRINTER,
+  // the user's and the system's lpoptions, the server's default.
+  cups_dest_t* dest = cups.get_named_dest(http, nullptr, nullptr);
   std::optional<std::string> name;
-  if (response != nullptr && !Failed(cups.get_status_code(response))) {
-    if (ipp_attribute_t* a = cups.find_attribute(response, "printer-name", IPP_TAG_NAME)) {
-      name = cups.get_string(a, 0, nullptr);
-    }
-  }
-  cups.delete_message(response);
+  if (dest != nullptr) name = dest->name;
+  cups.free_dests(dest != nullptr ? 1 : 0, dest);
   cups.close(http);
+  if (patience.interrupted && interruption.end) interruption.end();
   return name;
 }
 

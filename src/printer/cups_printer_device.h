@@ -71,9 +71,11 @@ class CupsPrinterDevice final : public PrinterDevice {
   bool interrupted_ = false;
 };
 
-// The print server's default destination, as the server itself names it;
-// nullopt when it has none or does not answer within the patience.
-std::optional<std::string> PrintServerDefault();
+// The destination the print server's client library chooses for this user,
+// as it does for lp; nullopt when it names none or the server does not
+// answer within the patience. Its waits watch `interruption`; when that says
+// the program is to end, it ends it once the connection is dropped.
+std::optional<std::string> PrintServerChoice(const Interruption& interruption);
 
 }  // namespace printer
 

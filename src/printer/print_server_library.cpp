@@ -19,29 +19,11 @@ std::unique_ptr<PrintServerLibrary> LoadPrintServerLibrary(const char* file) {
   void* library = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return nullptr;
   auto l = std::make_unique<PrintServerLibrary>();
-  const bool whole =
-      Find(library, "cupsCancelJob2", l->cancel_job) &&
-      Find(library, "cupsCreateJob", l->create_job) &&
-      Find(library, "cupsDoRequest", l->do_request) &&
-      Find(library, "cupsEncryption", l->encryption) &&
-      Find(library, "cupsFinishDocument", l->finish_document) &&
-      Find(library, "cupsLastError", l->last_error) && Find(library, "cupsServer", l->server) &&
-      Find(library, "cupsStartDocument", l->start_document) &&
-      Find(library, "cupsWriteRequestData", l->write_request_data) &&
-      Find(library, "httpAssembleURIf", l->assemble_uri) && Find(library, "httpClose", l->close) &&
-      Find(library, "httpConnect2", l->connect) &&
-      Find(library, "httpFlushWrite", l->flush_write) &&
-      Find(library, "httpSetTimeout", l->set_timeout) &&
-      Find(library, "ippAddString", l->add_string) &&
-      Find(library, "ippAddStrings", l->add_strings) &&
-      Find(library, "ippDelete", l->delete_message) &&
-      Find(library, "ippFindAttribute", l->find_attribute) &&
-      Find(library, "ippGetBoolean", l->get_boolean) &&
-      Find(library, "ippGetCount", l->get_count) &&
-      Find(library, "ippGetInteger", l->get_integer) &&
-      Find(library, "ippGetStatusCode", l->get_status_code) &&
-      Find(library, "ippGetString", l->get_string) &&
-      Find(library, "ippNewRequest", l->new_request) && Find(library, "ippPort", l->port);
+  bool whole = true;
+#define ASTAVOLTRIX_PRINT_SERVER_FIND(function, member) \
+  whole = whole && Find(library, #function, l->member);
+  ASTAVOLTRIX_PRINT_SERVER_FUNCTIONS(ASTAVOLTRIX_PRINT_SERVER_FIND)
+#undef ASTAVOLTRIX_PRINT_SERVER_FIND
   if (!whole) {
     ::dlclose(library);
     return nullptr;

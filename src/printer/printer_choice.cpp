@@ -50,30 +50,35 @@ class NoPrinterDevice final : public PrinterDevice {
 }  // namespace
 
 PrinterRequest RequestFromEnvironment(std::string command_line_name) {
-  return {std::move(command_line_name), Environment("PRINTER"), Environment("LPDEST")};
+  return {std::move(command_line_name), Environment("LPDEST"), Environment("PRINTER")};
 }
 
 PrinterProbes SystemProbes() {
   PrinterProbes probes;
   probes.device_opens = DeviceOpens;
 #if ASTAVOLTRIX_PRINT_SERVER
-  probes.server_default = PrintServerDefault;
+  probes.server_choice = PrintServerChoice;
 #else
-  probes.server_default = [] { return std::optional<std::string>(); };
+  probes.server_choice = [](const Interruption&) { return std::optional<std::string>(); };
 #endif
   return probes;
 }
 
-PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes) {
-  for (const std::string* name :
-       {&request.command_line, &request.printer_env, &request.lpdest_env}) {
-    if (!name->empty()) return Named(*name);
+PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes,
+                            const Interruption& interruption) {
+  if (!request.command_line.empty()) return Named(request.command_line);
+  // The print server's library takes its name from the environment as it
+  // takes it for lp, but knows nothing of device files: those are told by
+  // their '/' here, and every other name is left to the library's choice.
+  const std::string& environment =
+      !request.lpdest_env.empty() ? request.lpdest_env : request.printer_env;
+  if (Named(environment).kind == PrinterTarget::Kind::kDeviceFile) return Named(environment);
+  if (std::optional<std::string> name = probes.server_choice(interruption);
+      name && !name->empty()) {
+    return {PrinterTarget::Kind::kServerDestination, std::move(*name)};
   }
   for (std::string_view node : kDeviceNodes) {
     if (probes.device_opens(node)) return {PrinterTarget::Kind::kDeviceFile, std::string(node)};
-  }
-  if (std::optional<std::string> name = probes.server_default(); name && !name->empty()) {
-    return {PrinterTarget::Kind::kServerDestination, std::move(*name)};
   }
   return {};
 }

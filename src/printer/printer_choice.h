@@ -16,8 +16,8 @@ namespace printer {
 // Where the user asked the report to go; empty strings are not set.
 struct PrinterRequest {
   std::string command_line;  // --printer NAME
-  std::string printer_env;   // PRINTER
   std::string lpdest_env;    // LPDEST
+  std::string printer_env;   // PRINTER
 };
 
 // The request of this process: the command line's name and the environment.
@@ -34,19 +34,23 @@ struct PrinterTarget {
 struct PrinterProbes {
   // Whether the node exists and opens for writing now.
   std::function<bool(std::string_view path)> device_opens;
-  // The print server's default destination; nullopt when there is none or
-  // the server cannot be asked.
-  std::function<std::optional<std::string>()> server_default;
+  // The destination the print server's client library chooses for this
+  // user, waits watching the interruption; nullopt when no server answers
+  // or it names none.
+  std::function<std::optional<std::string>(const Interruption&)> server_choice;
 };
 
 // The probes of the running system.
 PrinterProbes SystemProbes();
 
-// The printer for the next report: the command line's name, else PRINTER,
-// else LPDEST (a name with a '/' is a device node, any other a destination
-// of the print server); else /dev/lp0, then /dev/usb/lp0, where it opens;
-// else the print server's default destination; else none.
-PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes);
+// The printer for the next report, the first of: the command line's name;
+// LPDEST (else PRINTER) where it names a device file; the destination the
+// print server's client library chooses (which reads LPDEST and PRINTER
+// itself, then the lpoptions files, then asks the server); /dev/lp0, then
+// /dev/usb/lp0, where it opens; none. A name with a '/' is a device file,
+// any other a destination of the print server.
+PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes,
+                            const Interruption& interruption = {});
 
 // Whether this build can print to print-server destinations.
 bool HasPrintServer();

@@ -14,40 +14,83 @@ using Kind = PrinterTarget::Kind;
 TEST(PrinterChoiceTest, FirstNamedOrFoundPrinterWins) {
   struct Case {
     const char* what;
-    PrinterRequest request;
+    PrinterRequest request;  // --printer, LPDEST, PRINTER
     std::set<std::string> opening_nodes;
-    std::optional<std::string> server_default;
+    std::optional<std::string> server_choice;
     PrinterTarget expected;
+    bool server_asked;
+    bool nodes_probed;
   };
   const std::set<std::string> both = {"/dev/lp0", "/dev/usb/lp0"};
   const Case cases[] = {
-      {"command line over all",
+      {"--printer over all",
        {"office", "hall", "cellar"},
        both,
        "default",
-       {Kind::kServerDestination, "office"}},
-      {"command line device file",
+       {Kind::kServerDestination, "office"},
+       false,
+       false},
+      {"--printer naming a device file",
        {"/dev/usb/lp3", "hall", ""},
        {},
        "default",
-       {Kind::kDeviceFile, "/dev/usb/lp3"}},
-      {"PRINTER over LPDEST",
-       {"", "hall", "cellar"},
+       {Kind::kDeviceFile, "/dev/usb/lp3"},
+       false,
+       false},
+      {"LPDEST naming a device file",
+       {"", "./lp", "hall"},
        both,
        "default",
-       {Kind::kServerDestination, "hall"}},
-      {"LPDEST", {"", "", "cellar"}, both, "default", {Kind::kServerDestination, "cellar"}},
+       {Kind::kDeviceFile, "./lp"},
+       false,
+       false},
       {"PRINTER naming a device file",
-       {"", "./lp", ""},
+       {"", "", "/dev/ttyS1"},
+       both,
+       "default",
+       {Kind::kDeviceFile, "/dev/ttyS1"},
+       false,
+       false},
+      // LPDEST comes first, so PRINTER's file is not looked at: the library
+      // chooses by LPDEST.
+      {"LPDEST's destination before PRINTER's file",
+       {"", "hall", "/dev/ttyS1"},
+       both,
+       "hall",
+       {Kind::kServerDestination, "hall"},
+       true,
+       false},
+      {"the library's choice before the nodes",
+       {"", "", "cellar"},
+       both,
+       "cellar",
+       {Kind::kServerDestination, "cellar"},
+       true,
+       false},
+      {"no server: the parallel port first",
        {},
+       both,
        std::nullopt,
-       {Kind::kDeviceFile, "./lp"}},
-      {"parallel port first", {}, both, "default", {Kind::kDeviceFile, "/dev/lp0"}},
-      {"USB printer", {}, {"/dev/usb/lp0"}, "default", {Kind::kDeviceFile, "/dev/usb/lp0"}},
-      {"server default", {}, {}, "default", {Kind::kServerDestination, "default"}},
-      {"server without a default", {}, {}, "", {}},
-      {"nothing at all", {}, {}, std::nullopt, {}},
+       {Kind::kDeviceFile, "/dev/lp0"},
+       true,
+       true},
+      {"no server: the USB printer",
+       {},
+       {"/dev/usb/lp0"},
+       std::nullopt,
+       {Kind::kDeviceFile, "/dev/usb/lp0"},
+       true,
+       true},
+      {"a server naming no destination",
+       {},
+       {"/dev/lp0"},
+       "",
+       {Kind::kDeviceFile, "/dev/lp0"},
+       true,
+       true},
+      {"nothing at all", {}, {}, std::nullopt, {}, true, true},
   };
+  const Interruption interruption{42, nullptr, nullptr};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> probed;
@@ -57,18 +100,15 @@ TEST(PrinterChoiceTest, FirstNamedOrFoundPrinterWins) {
       probed.emplace_back(path);
       return c.opening_nodes.contains(std::string(path));
     };
-    probes.server_default = [&] {
+    probes.server_choice = [&](const Interruption& watched) {
       ++server_asked;
-      return c.server_default;
+      // The library's waits watch what the device's would.
+      EXPECT_EQ(watched.fd, 42);
+      return c.server_choice;
     };
-    EXPECT_EQ(ChoosePrinter(c.request, probes), c.expected);
-    // A printer found earlier is not looked past: no probe beyond it runs.
-    const bool named = !c.request.command_line.empty() || !c.request.printer_env.empty() ||
-                       !c.request.lpdest_env.empty();
-    if (named) {
-      EXPECT_TRUE(probed.empty());
-    }
-    EXPECT_EQ(server_asked, named || c.expected.kind == Kind::kDeviceFile ? 0 : 1);
+    EXPECT_EQ(ChoosePrinter(c.request, probes, interruption), c.expected);
+    EXPECT_EQ(server_asked, c.server_asked ? 1 : 0);
+    EXPECT_EQ(!probed.empty(), c.nodes_probed);
   }
 }
 

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,16 +45,39 @@ class PrintServerTest : public ::testing::Test {
     if (!why_not_.empty()) return;
     server_ = std::make_unique<CupsServer>();
     ::testing::AssertionResult ready = server_->Start();
-    for (const char* queue : {"main", "other"}) {
+    for (const char* queue : kQueues) {
       if (ready) ready = server_->AddQueue(queue);
     }
     if (ready) ready = server_->Run({"/usr/sbin/lpadmin", "-d", "main"});
+    if (ready) ready = WriteClientFiles();
     if (!ready) {
       why_not_ = "";
       setup_failure_ = ready.message();
     }
   }
-  static void TearDownTestSuite() { server_.reset(); }
+  static void TearDownTestSuite() {
+    server_.reset();
+    if (!client_dir_.empty()) std::filesystem::remove_all(client_dir_);
+  }
+
+  // Where the client library looks for lpoptions: homes and system
+  // directories of the test's own, with a default or without, so that no
+  // file of the machine's has a say.
+  static ::testing::AssertionResult WriteClientFiles() {
+    char dir[] = "/tmp/astavoltrix-lpoptions-XXXXXX";
+    if (::mkdtemp(dir) == nullptr) return ::testing::AssertionFailure() << "mkdtemp failed";
+    client_dir_ = dir;
+    const auto lpoptions = [](const std::string& path, const std::string& queue) {
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      std::ofstream(path) << "Default " << queue << "\n";
+    };
+    std::filesystem::create_directories(ClientPath(kPlainHome));
+    std::filesystem::create_directories(ClientPath(kPlainSystem));
+    lpoptions(ClientPath(kTextqHome) + "/.cups/lpoptions", "textq");
+    lpoptions(ClientPath(kOtherSystem) + "/lpoptions", "other");
+    return ::testing::AssertionSuccess();
+  }
+  static std::string ClientPath(const char* name) { return client_dir_ + "/" + name; }
 
   void SetUp() override {
     if (!why_not_.empty()) GTEST_SKIP() << why_not_;
@@ -71,6 +96,8 @@ class PrintServerTest : public ::testing::Test {
     options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
     options.env["FAKE_PRINTER_MODE"] = "absent";
     options.env["CUPS_SERVER"] = server_->socket_path();
+    options.env["HOME"] = ClientPath(kPlainHome);
+    options.env["CUPS_SERVERROOT"] = ClientPath(kPlainSystem);
     for (const auto& [name, value] : env) options.env[name] = value;
     term_ = std::make_unique<PtyTerminal>();
     return StartCalculator(*term_, options);
@@ -98,12 +125,24 @@ class PrintServerTest : public ::testing::Test {
     return printed.back();
   }
 
+  static constexpr const char* kQueues[] = {"main", "other", "textq"};
+  // Under the client directory: a home with an lpoptions default of textq,
+  // a system directory with one of other, and one of each without.
+  static constexpr char kTextqHome[] = "home-textq";
+  static constexpr char kPlainHome[] = "home";
+  static constexpr char kOtherSystem[] = "etc-other";
+  static constexpr char kPlainSystem[] = "etc";
+
   std::unique_ptr<PtyTerminal> term_;
   static inline std::unique_ptr<CupsServer> server_;
+  static inline std::string client_dir_;
   static inline std::string why_not_;
   static inline std::string setup_failure_;
 };
 
+// The queue lp would print on is the queue the report goes to: the choice
+// is the client library's, from the environment, the lpoptions files and
+// the server's default, and --printer comes before all of it.
 TEST_F(PrintServerTest, ReportGoesToTheChosenQueueByteForByte) {
   struct Case {
     const char* what;
@@ -111,26 +150,36 @@ TEST_F(PrintServerTest, ReportGoesToTheChosenQueueByteForByte) {
     std::map<std::string, std::string> env;
     std::string queue;
   };
+  const std::string textq_home = ClientPath(kTextqHome);
+  const std::string other_system = ClientPath(kOtherSystem);
   const Case cases[] = {
       {"the server's default", {}, {}, "main"},
-      {"PRINTER", {}, {{"PRINTER", "other"}}, "other"},
-      {"LPDEST", {}, {{"LPDEST", "other"}}, "other"},
-      {"PRINTER before LPDEST", {}, {{"PRINTER", "main"}, {"LPDEST", "other"}}, "main"},
-      {"--printer before PRINTER", {"--printer", "other"}, {{"PRINTER", "main"}}, "other"},
+      {"the system's lpoptions default", {}, {{"CUPS_SERVERROOT", other_system}}, "other"},
+      {"the user's lpoptions default before the system's",
+       {},
+       {{"HOME", textq_home}, {"CUPS_SERVERROOT", other_system}},
+       "textq"},
+      {"PRINTER before lpoptions", {}, {{"HOME", textq_home}, {"PRINTER", "other"}}, "other"},
+      {"LPDEST before PRINTER", {}, {{"LPDEST", "textq"}, {"PRINTER", "other"}}, "textq"},
+      {"--printer before LPDEST and PRINTER",
+       {"--printer", "main"},
+       {{"LPDEST", "textq"}, {"PRINTER", "other"}, {"HOME", textq_home}},
+       "main"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string idle = c.queue == "main" ? "other" : "main";
-    const std::size_t before = server_->Jobs(c.queue).size();
-    const std::size_t idle_before = server_->Jobs(idle).size();
+    std::map<std::string, std::size_t> before;
+    for (const char* queue : kQueues) before[queue] = server_->Jobs(queue).size();
     ASSERT_TRUE(Start(c.args, c.env));
     ASSERT_TRUE(PrintReport());
-    const std::optional<PrintedJob> job = OneMoreJob(c.queue, before);
+    const std::optional<PrintedJob> job = OneMoreJob(c.queue, before[c.queue]);
     ASSERT_TRUE(job.has_value()) << "not exactly one more job on " << c.queue;
     EXPECT_EQ(job->document, kReport);
     EXPECT_EQ(job->title, "Astavoltrix report");
     EXPECT_EQ(job->format, "text/plain");
-    EXPECT_EQ(server_->Jobs(idle).size(), idle_before);
+    for (const char* queue : kQueues) {
+      if (queue != c.queue) EXPECT_EQ(server_->Jobs(queue).size(), before[queue]) << queue;
+    }
     EXPECT_EQ(term_->bell_count(), 0);
     term_.reset();
   }
