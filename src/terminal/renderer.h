@@ -107,6 +107,7 @@ class Renderer {
   bool GridFits() const;
   void ShowNotice(std::string& out);
   void AppendLastWords(const console::Screen& screen, std::string& out) const;
+  void PaintRowsBesideRaw(const console::Screen& screen, std::string& out);
   // One way of bringing the terminal to the model: the rows of `changed`
   // and the view's stale ones. First each run of blanks that an erase
   // paints more cheaply is filled, rows below one another by line feed and

@@ -62,6 +62,7 @@ void Renderer::RenderRawLineEnd(std::string& out) {
 }
 
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
+  if (GridFits() && raw_written_) PaintRowsBesideRaw(screen, out);
   if (GridFits() && !raw_written_) {
     MoveTo(view_, screen.row(), std::min(screen.column(), console::kScreenColumns), out);
   } else if (notice_shown_ && !raw_written_) {
@@ -71,6 +72,33 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
   view_.pen = Pen{true, std::nullopt, std::nullopt, false};
   view_.shape = std::nullopt;
   view_.visible = true;
+}
+
+// The model changes after the report only as the console is released (the
+// key-label row blanked). Rows the report never reached, every cell of them
+// still known, show that; the cursor goes back behind the report.
+void Renderer::PaintRowsBesideRaw(const console::Screen& screen, std::string& out) {
+  // A cursor not known, or waiting to wrap, could not be put back.
+  if (view_.row == 0 || view_.column > console::kScreenColumns) return;
+  std::uint32_t rows = 0;
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    if (screen.row_changes(row) == seen_changes_[row - 1]) continue;
+    const auto first = view_.cells.begin() + Index(row, 1);
+    if (std::all_of(first, first + console::kScreenColumns,
+                    [](const Shown& cell) { return cell.known; })) {
+      rows |= std::uint32_t{1} << (row - 1);
+    }
+    seen_changes_[row - 1] = screen.row_changes(row);
+  }
+  if (rows == 0) return;
+  const int row = view_.row;
+  const int column = view_.column;
+  // The rows the report covered stay as they are.
+  const std::uint32_t stale = view_.stale;
+  view_.stale = 0;
+  Paint(screen, view_, rows, out);
+  view_.stale = stale;
+  MoveTo(view_, row, column, out);
 }
 
 // The screen was never seen: below the notice, the last row the program

@@ -57,6 +57,8 @@ const WayOut kWaysOut[] = {
     {"SIGSEGV", [](PtyTerminal& t) { t.Signal(SIGSEGV); }, Killed(SIGSEGV)},
     {"SIGABRT", [](PtyTerminal& t) { t.Signal(SIGABRT); }, Killed(SIGABRT)},
 };
+// The first four are the program's own ends, the rest by a signal.
+constexpr int kOwnEnds = 4;
 
 // Terminals that differ in what the program sends them: the cursor shape
 // goes by its own sequence on the Linux console, which speaks no kitty
@@ -109,6 +111,37 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// The key-label line goes with the console: however the program ends, row 25
+// is left blank, also below a report written after the line was shown.
+class KeyLabelsTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KeyLabelsTest, RowTwentyFiveIsBlankAfterTheEnd) {
+  const WayOut& way = kWaysOut[GetParam()];
+  SCOPED_TRACE(way.name);
+  ASSERT_FALSE(way.status.signaled);
+  PtyTerminal term;
+  ASSERT_TRUE(StartCalculator(term));
+  term.Send(keys::Ctrl('t'));
+  ASSERT_TRUE(term.WaitForRow(25, "1       2       3"));
+  way.leave(term);
+  EXPECT_EQ(term.WaitForExit(), way.status);
+  EXPECT_EQ(term.RowTrimmed(25), "") << term.ScreenDump();
+  // A report stays as written, the cursor behind it for the shell.
+  if (const int prompt = FindRow(term, "Hit any key to return to system"); prompt > 0) {
+    EXPECT_EQ(term.Cursor().row, prompt + 1);
+    EXPECT_EQ(term.Cursor().column, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOwnEnd, KeyLabelsTest, ::testing::Range(0, kOwnEnds),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           std::string name = kWaysOut[info.param].name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
 
 TEST(StopAndContinueTest, StoppedTerminalIsRestoredAndRepaintedAfter) {
   PtyTerminal term;
