@@ -7,6 +7,7 @@
 
 #include "calculator/title_screen.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/screen.h"
 #include "no_printer.h"
 #include "terminal/renderer.h"
@@ -62,6 +63,7 @@ int main() {
   };
   bench::NoPrinter printer;
   console::ConsoleState state(printer);
+  const console::ScopedConsole in_use(state);
   Screen& screen = state.screen();
   std::printf("%-18s %8s %8s %8s %8s %8s %8s\n", "terminal", "title", "again", "cycle", "typed",
               "typed+", "scroll");

@@ -21,6 +21,7 @@ class PaintedTitle {
  private:
   NoPrinter printer_;
   console::ConsoleState state_{printer_};
+  console::ScopedConsole in_use_{state_};
 };
 
 }  // namespace bench

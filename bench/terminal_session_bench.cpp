@@ -30,6 +30,7 @@
 
 #include "calculator/title_screen.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "console/screen.h"
 #include "keys.h"
 #include "no_printer.h"
@@ -275,6 +276,7 @@ void MeasureRepaint() {
   // The renderer itself: nothing changed, nothing to send.
   bench::NoPrinter printer;
   console::ConsoleState state(printer);
+  const console::ScopedConsole in_use(state);
   console::Screen& screen = state.screen();
   calculator::PaintTitleScreen();
   terminal::Renderer renderer(terminal::TerminalTraits{});

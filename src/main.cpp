@@ -11,6 +11,7 @@
 #include "calculator/program_state.h"
 #include "cli/command_line.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "errors/error_code.h"
 #include "errors/program_end.h"
 #include "printer/printer_choice.h"
@@ -52,9 +53,13 @@ int Run(const cli::CommandLine& command_line) {
   // device of its own: each copy is a job by itself, never part of a report.
   printer::ChosenPrinterDevice screen_printer(request, printer::SystemProbes(),
                                               printer::kScreenJobName, interruption);
+  // The one state the program runs on, each layer's part put in use for
+  // that layer's operations until the end unwinds through here.
   calculator::ProgramState state(printer);
-  state.keyboard().set_screen_copy(
-      [&] { return terminal::CopyScreenOrBeep(state.screen(), screen_printer); });
+  const calculator::ScopedProgramState in_use(state);
+  console::ConsoleState& console = state.console();
+  console.keyboard().set_screen_copy(
+      [&] { return terminal::CopyScreenOrBeep(console.screen(), screen_printer); });
   console::OpenConsole(*backend);
   calculator::CalculatorMain();
 }

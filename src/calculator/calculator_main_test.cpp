@@ -34,11 +34,12 @@ class CalculatorTest : public ::testing::Test {
   static std::string Trimmed(const std::string& row) {
     return row.substr(0, row.find_last_not_of(' ') + 1);
   }
-  std::string Row(int row) { return Trimmed(state_.screen().RowText(row)); }
+  std::string Row(int row) { return Trimmed(state_.console().screen().RowText(row)); }
 
   testing_support::FakeBackend backend_{/*interactive=*/false};
   testing_support::FakePrinter printer_;
   ProgramState state_{printer_};
+  ScopedProgramState in_use_{state_};
 };
 
 TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
@@ -54,7 +55,7 @@ TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
             "'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...");
 
   // The farewell: a cleared screen, the line in yellow, a blank in grey.
-  const console::Screen& screen = state_.screen();
+  const console::Screen& screen = state_.console().screen();
   EXPECT_EQ(screen.At(1, 1).attribute, 14);
   EXPECT_NE(Row(1), "");
   EXPECT_EQ(Row(2), "");
@@ -67,7 +68,7 @@ TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
 TEST_F(CalculatorTest, ResultLineColoursAreWhiteYellowWhite) {
   // The script runs out at the choice prompt, which ends the program there.
   EXPECT_EQ(Run("1\r1\r1\r"), errors::kExitNormal);
-  const console::Screen& screen = state_.screen();
+  const console::Screen& screen = state_.console().screen();
   EXPECT_EQ(screen.At(22, 1).attribute, 15);   // "Output ..."
   EXPECT_EQ(screen.At(22, 26).attribute, 14);  // the sign blank of " 480 "
   EXPECT_EQ(screen.At(22, 28).attribute, 14);
@@ -80,7 +81,7 @@ TEST_F(CalculatorTest, EmptyOrNonPositiveR1EndsAtOnceWithoutABeep) {
     backend_.bells = 0;
     EXPECT_EQ(Run(r1), errors::kExitNormal) << r1;
     EXPECT_EQ(backend_.bells, 0);
-    EXPECT_EQ(state_.screen().At(1, 1).attribute, 14);
+    EXPECT_EQ(state_.console().screen().At(1, 1).attribute, 14);
   }
 }
 
@@ -117,7 +118,7 @@ TEST_F(CalculatorTest, RefusalsComeInTheirOrderAndAnyKeyStartsAgain) {
 
 TEST_F(CalculatorTest, EscAfterARefusalSaysFarewell) {
   EXPECT_EQ(Run("1\r1\r0\r\x1b"), errors::kExitNormal);
-  EXPECT_EQ(state_.screen().At(1, 1).attribute, 14);
+  EXPECT_EQ(state_.console().screen().At(1, 1).attribute, 14);
 }
 
 TEST_F(CalculatorTest, PrintsTheSevenLinesAndStartsAFreshCycle) {
@@ -173,8 +174,8 @@ TEST_F(CalculatorTest, ResetVariablesZeroesTheVariablesAndTheTrapAndKeepsScreenA
   EXPECT_EQ(v.FaultKey, "");
   EXPECT_EQ(state_.error_state().handler, runtime::kNoHandler);
   EXPECT_FALSE(printer_.open);
-  EXPECT_FALSE(state_.printer().routing());
-  EXPECT_EQ(state_.printer().column(), 4);
+  EXPECT_FALSE(state_.console().printer().routing());
+  EXPECT_EQ(state_.console().printer().column(), 4);
   EXPECT_EQ(Row(1), "kept");
 }
 

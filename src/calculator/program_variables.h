@@ -4,13 +4,13 @@
 #include <cstdint>
 
 #include "console/basic_types.h"
-#include "runtime/error_trap.h"
+#include "runtime/error_state.h"
 
 namespace calculator {
 
-// The program's variables, one instance each for the whole run, in the
-// program's state. They start at 0 and empty, and ResetVariables returns them
-// (and the trap) to that.
+// The program's variables, one instance each for the whole run: the
+// calculator's part of the program's state. They start at 0 and empty, and
+// ResetVariables returns them (and the trap) to that.
 struct ProgramVariables {
   console::Real R1 = 0;  // kilo-ohms
   console::Real R2 = 0;  // kilo-ohms
@@ -20,7 +20,26 @@ struct ProgramVariables {
   std::int32_t Frequency = 0;
   console::KeyText KeyPressed;
   console::KeyText FaultKey;  // the key that ends PrinterFault's wait; read nowhere
+  friend bool operator==(const ProgramVariables&, const ProgramVariables&) = default;
 };
+
+// Puts the variables in use for the calculator while the scope lives; the
+// ones in use before (none, but in a test that nests them) are in use again
+// after.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(ProgramVariables& variables);
+  ~ScopedVariables();
+  ScopedVariables(const ScopedVariables&) = delete;
+  ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+ private:
+  ProgramVariables& variables_;
+  ProgramVariables* outer_;
+};
+
+// The variables in use; there must be some.
+ProgramVariables& Variables();
 
 // The labels of CalculatorMain.
 inline constexpr runtime::Label CycleStart = 0;

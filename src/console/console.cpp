@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console_state.h"
 #include "console/input_number.h"
 #include "console/real_format.h"
 
@@ -105,5 +106,20 @@ Real InputNumber(std::string_view prompt, Where where) {
   ConsoleState& console = TheConsole();
   return InputNumber(console.screen(), console.keyboard(), prompt);
 }
+
+errors::Statement StatementInProgress() { return TheConsole().statement(); }
+
+void EndPrinterRouting() { TheConsole().printer().EndRouting(); }
+
+void ClosePrinter() { TheConsole().printer().Close(); }
+
+bool Interactive() {
+  ConsoleBackend* backend = TheConsole().backend();
+  return backend != nullptr && backend->interactive();
+}
+
+void DiscardKeys() { TheConsole().keyboard().DiscardKeys(); }
+
+Key TakeKey() { return TheConsole().keyboard().TakeKey(); }
 
 }  // namespace console

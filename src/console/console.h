@@ -1,8 +1,8 @@
 #ifndef ASTAVOLTRIX_CONSOLE_CONSOLE_H_
 #define ASTAVOLTRIX_CONSOLE_CONSOLE_H_
 
-// The console operations the calculator is written against, on the state
-// object alive now (TheConsole). Each one notes the calculator's statement in
+// The console operations the calculator is written against, on the console
+// state in use (ScopedConsole). Each one notes the calculator's statement in
 // progress, which a run-time error reports as its location.
 
 #include <cstdint>
@@ -12,9 +12,9 @@
 
 #include "console/backend.h"
 #include "console/basic_types.h"
-#include "console/console_state.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "errors/statement.h"
 
 namespace console {
 
@@ -45,6 +45,20 @@ void Flush();
 void WaitKey(Where where = Where::current());
 KeyText ReadKey(Where where = Where::current());
 Real InputNumber(std::string_view prompt, Where where = Where::current());
+
+// What the runtime asks of the console when an error is taken and when the
+// program stops.
+// The statement noted last: the one in progress.
+errors::Statement StatementInProgress();
+// Output goes back to the screen, as taking a run-time error does at once.
+void EndPrinterRouting();
+// Closes the printer channel; the next byte for it opens it again.
+void ClosePrinter();
+// The backend is open and has the terminal for both input and output.
+bool Interactive();
+void DiscardKeys();
+// Waits for a key and removes it. At the end of the input: error 62.
+Key TakeKey();
 
 }  // namespace console
 

@@ -5,21 +5,13 @@
 namespace console {
 namespace {
 
-// The program's one access point to its state: the console operations are
-// free functions with the calculator's statement as their only argument
-// besides their own, so they cannot be handed the state.
-ConsoleState* current = nullptr;
+ConsoleState* in_use = nullptr;
 
 }  // namespace
 
-ConsoleState::ConsoleState(printer::PrinterDevice& printer) : printer_(printer), outer_(current) {
-  current = this;
-}
+ConsoleState::ConsoleState(printer::PrinterDevice& printer) : printer_(printer) {}
 
-ConsoleState::~ConsoleState() {
-  Release();
-  current = outer_;
-}
+ConsoleState::~ConsoleState() { Release(); }
 
 void ConsoleState::Release() {
   if (backend_ == nullptr) return;
@@ -27,9 +19,20 @@ void ConsoleState::Release() {
   backend_->Release(screen_);
 }
 
+ScopedConsole::ScopedConsole(ConsoleState& state) : state_(state), outer_(in_use) {
+  in_use = &state;
+}
+
+ScopedConsole::~ScopedConsole() {
+  // Scopes end in the order opposite to their start; anything else would
+  // leave a state in use that is gone.
+  if (in_use != &state_) std::abort();
+  in_use = outer_;
+}
+
 ConsoleState& TheConsole() {
-  if (current == nullptr) std::abort();  // a program without its state is a fault of the program
-  return *current;
+  if (in_use == nullptr) std::abort();  // a program without its state is a fault of the program
+  return *in_use;
 }
 
 }  // namespace console

@@ -1,6 +1,8 @@
 #ifndef ASTAVOLTRIX_CONSOLE_CONSOLE_STATE_H_
 #define ASTAVOLTRIX_CONSOLE_CONSOLE_STATE_H_
 
+#include <source_location>
+
 #include "console/backend.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -10,17 +12,15 @@
 
 namespace console {
 
-// The console's share of the program's state: the screen, the keyboard, the
+// The console's part of the program's state: the screen, the keyboard, the
 // backend that shows them, the printer channel and the calculator's statement
-// in progress. The program's state object is one of these (the layers above
-// extend it with their own parts); while it lives it is the one the console
-// operations reach through TheConsole(). A newer one stands in for an older
-// one until it is destroyed, which is how each test gets a fresh one.
+// in progress. The program's state holds one; the console operations work on
+// the one a ScopedConsole has put in use.
 class ConsoleState {
  public:
   explicit ConsoleState(printer::PrinterDevice& printer);
   // Releases the console, if no stop has yet.
-  virtual ~ConsoleState();
+  ~ConsoleState();
   ConsoleState(const ConsoleState&) = delete;
   ConsoleState& operator=(const ConsoleState&) = delete;
 
@@ -44,10 +44,25 @@ class ConsoleState {
   ConsoleBackend* backend_ = nullptr;
   printer::PrinterChannel printer_;
   errors::Statement statement_;
+};
+
+// Puts a console state in use while the scope lives: the console operations
+// are free functions that the calculator calls with its statement as their
+// only extra argument, so they find their state here. The one in use before
+// (none, but in a test that nests one) is in use again after.
+class ScopedConsole {
+ public:
+  explicit ScopedConsole(ConsoleState& state);
+  ~ScopedConsole();
+  ScopedConsole(const ScopedConsole&) = delete;
+  ScopedConsole& operator=(const ScopedConsole&) = delete;
+
+ private:
+  ConsoleState& state_;
   ConsoleState* outer_;
 };
 
-// The state object alive now; there must be one.
+// The console state in use; there must be one.
 ConsoleState& TheConsole();
 
 }  // namespace console

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
 #include "support/expected_report.h"
@@ -80,6 +81,7 @@ TEST(PrinterChannelConsoleTest, PrintOperationsGoToThePrinterAfterUsePrinter) {
   // The program's own channel, as the console's print operations reach it.
   RecordingPrinter printer;
   console::ConsoleState state(printer);
+  const console::ScopedConsole in_use(state);
   PrinterChannel& channel = state.printer();
   console::UsePrinter();
   console::PrintText("R1 = ", false);

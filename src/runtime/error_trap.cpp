@@ -1,17 +1,14 @@
 #include "runtime/error_trap.h"
 
-#include "console/console_state.h"
-#include "runtime/runtime_state.h"
+#include "console/console.h"
 #include "runtime/stops.h"
 
 namespace runtime {
 
-ErrorState& TheErrorState() { return TheRuntime().error_state(); }
-
 void RecordError(errors::ErrorCode code) {
   ErrorState& state = TheErrorState();
   state.current = code;
-  state.location = console::TheConsole().statement();
+  state.location = console::StatementInProgress();
 }
 
 void ArmErrorTrap(Label handler) {
@@ -30,7 +27,7 @@ Label TakeError(const errors::RuntimeError& error) {
   RecordError(error.code);
   ErrorState& state = TheErrorState();
   if (error.location) state.location = *error.location;
-  console::TheConsole().printer().EndRouting();
+  console::EndPrinterRouting();
   if (errors::IsOrdinary(error.code) && state.handler != kNoHandler && !state.handling) {
     state.handling = true;
     return state.handler;
@@ -46,11 +43,11 @@ void ResumeAt(Label label) {
   throw ResumeSignal{label};
 }
 
-void CloseFiles() { console::TheConsole().printer().Close(); }
+void CloseFiles() { console::ClosePrinter(); }
 
 void ClearErrorState() {
   TheErrorState() = ErrorState{};
-  console::TheConsole().printer().EndRouting();
+  console::EndPrinterRouting();
 }
 
 }  // namespace runtime

@@ -3,28 +3,14 @@
 
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
-#include "errors/statement.h"
+#include "runtime/error_state.h"
 
 namespace runtime {
-
-// A label of the main procedure, as the main procedure numbers them.
-using Label = int;
-inline constexpr Label kNoHandler = -1;
 
 // Thrown by ResumeAt; only the main procedure's loop catches it.
 struct ResumeSignal {
   Label label;
 };
-
-// The one error trap: the handler named last, the error being handled, and
-// whether its handler is running.
-struct ErrorState {
-  errors::ErrorCode current = errors::kNoError;
-  errors::Statement location;
-  bool handling = false;
-  Label handler = kNoHandler;
-};
-ErrorState& TheErrorState();
 
 // Names the handler; kNoHandler disarms. Disarming while a handler runs
 // reports the error being handled and stops.

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "errors/program_end.h"
 #include "errors/raise_error.h"
-#include "runtime/runtime_state.h"
 #include "runtime/stops.h"
 #include "support/fake_backend.h"
 #include "support/fake_printer.h"
@@ -51,7 +51,10 @@ class ErrorTrapTest : public ::testing::Test {
 
   testing_support::FakeBackend backend_{/*interactive=*/false};
   testing_support::FakePrinter printer_;
-  RuntimeState state_{printer_};
+  console::ConsoleState console_{printer_};
+  ErrorState error_state_;
+  console::ScopedConsole console_in_use_{console_};
+  ScopedErrorState error_state_in_use_{error_state_};
 };
 
 // What the main procedure's loop does with a raised error.
@@ -111,7 +114,7 @@ TEST_F(ErrorTrapTest, TakingAnErrorEndsTheRoutingToThePrinter) {
     } else {
       EXPECT_EQ(TakeError(RuntimeError{kDeviceFault}), kHandler);
     }
-    EXPECT_FALSE(state_.printer().routing()) << handler;
+    EXPECT_FALSE(console_.printer().routing()) << handler;
     ClearErrorState();
   }
 }
@@ -121,7 +124,7 @@ TEST_F(ErrorTrapTest, ClearingTheErrorStateDisarmsTheTrapAndEndsTheRouting) {
   TakeError(RuntimeError{kDeviceTimeout});
   console::UsePrinter();
   ClearErrorState();
-  EXPECT_FALSE(state_.printer().routing());
+  EXPECT_FALSE(console_.printer().routing());
   EXPECT_EQ(TheErrorState().handler, kNoHandler);
   EXPECT_FALSE(TheErrorState().handling);
   EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kDeviceUnavailable}); }), kExitError);
@@ -155,7 +158,10 @@ TEST_F(ErrorTrapTest, InitializationFailureIsReportedByItsMessageAlone) {
 
 TEST_F(ErrorTrapTest, KeyPromptWaitsForAKeyOnlyOnAnInteractiveConsole) {
   testing_support::FakeBackend interactive(/*interactive=*/true);
-  RuntimeState state(printer_);  // stands in for the fixture's while it lives
+  // The console alone stands in for the fixture's while it lives; the error
+  // state stays the fixture's.
+  console::ConsoleState console(printer_);
+  const console::ScopedConsole in_use(console);
   console::OpenConsole(interactive);
   interactive.Type(console::Key{'x', 45});
   EXPECT_EQ(StopStatus([] { StopOnError(kOverflow); }), kExitError);

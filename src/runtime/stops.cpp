@@ -40,16 +40,14 @@ void WriteErrorReport(ErrorCode code) {
 }
 
 void KeyPrompt() {
-  console::ConsoleState& console = console::TheConsole();
-  if (console.backend() == nullptr || !console.backend()->interactive()) return;
+  if (!console::Interactive()) return;
   console::WriteRawLineEnd();
   console::WriteRaw("Hit any key to return to system");
   console::Flush();
   std::this_thread::sleep_for(kKeyPromptPause);
-  console::Keyboard& keyboard = console.keyboard();
-  keyboard.DiscardKeys();
+  console::DiscardKeys();
   try {
-    keyboard.TakeKey();
+    console::TakeKey();
   } catch (const errors::RuntimeError&) {
     // The terminal went away while we waited: nothing left to answer.
   }
@@ -75,7 +73,7 @@ void EndProgram() {
 }
 
 void StopOnBreak() {
-  console::TheConsole().keyboard().DiscardKeys();
+  console::DiscardKeys();
   console::WriteRaw("*Break*");
   RecordError(errors::kBreak);
   Stop(errors::kExitBreak, true);

@@ -8,6 +8,7 @@
 #include "support/renderer_terminal.h"
 #include "calculator/title_screen.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "support/fake_printer.h"
 
 namespace terminal {
@@ -55,6 +56,7 @@ TEST_P(ColourModeTest, TitleScreenOverAFinishedCycle) {
   for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
     testing_support::FakePrinter printer;
     console::ConsoleState state(printer);
+    const console::ScopedConsole in_use(state);
     Screen& screen = state.screen();
     Renderer renderer(GetParam());
     renderer.Resize(rows, columns);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/console_state.h"
 #include "errors/raise_error.h"
 #include "printer/linux_printer_device.h"
 #include "printer/printer_channel.h"
@@ -40,6 +41,7 @@ void PrintReport() {
 int main(int argc, char** argv) {
   printer::LinuxPrinterDevice device;
   console::ConsoleState state(device);
+  const console::ScopedConsole in_use(state);
   printer::PrinterChannel& channel = state.printer();
   for (int i = 1; i < argc; ++i) {
     const std::string_view action = argv[i];
