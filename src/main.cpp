@@ -17,6 +17,7 @@
 #include "printer/printer_choice.h"
 #include "terminal/open_backend.h"
 #include "terminal/screen_copy.h"
+#include "terminal/session.h"
 #include "terminal/signal_watch.h"
 
 namespace {
@@ -26,8 +27,11 @@ namespace {
 // here, so the state, the printer and the terminal are all given back when it
 // reaches main.
 int Run(const cli::CommandLine& command_line) {
+  // The hold on the terminal outlives whatever draws on it, so that every
+  // way out gives the terminal back through it.
+  terminal::Session session(0, 1);
   std::string refusal;
-  const std::unique_ptr<terminal::TerminalInput> backend = terminal::OpenBackend(0, 1, &refusal);
+  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(session, &refusal);
   if (backend == nullptr && !refusal.empty()) {
     std::fprintf(stderr, "astavoltrix: %s\n", refusal.c_str());
     return errors::kExitError;
@@ -39,11 +43,10 @@ int Run(const cli::CommandLine& command_line) {
     return errors::kExitError;
   }
   // A printer that takes its time holds up no signal: its waits watch the
-  // terminal's signal pipe, and the terminal side deals with what came.
-  terminal::TerminalInput& terminal = *backend;
-  const printer::Interruption interruption{terminal.signal_fd(),
-                                           [&terminal] { return terminal.SettleSignals(); },
-                                           [&terminal] { terminal.EndBySignal(); }};
+  // terminal's signal pipe, and the session deals with what came.
+  const printer::Interruption interruption{session.signal_fd(),
+                                           [&session] { return session.SettleSignals(); },
+                                           [&session] { session.EndBySignal(); }};
   // The printer is chosen again at each report, so a print server that comes
   // back, or a queue named later, is found without a restart.
   const printer::PrinterRequest request = printer::RequestFromEnvironment(command_line.printer);

@@ -29,6 +29,7 @@ void OpenConsole(ConsoleBackend& backend) {
   console.set_backend(&backend);
   console.screen().set_observer(&backend);
   console.keyboard().set_input(&backend, backend.live_input());
+  console.keyboard().set_show([&backend, &screen = console.screen()] { backend.Flush(screen); });
   backend.Open(console.screen());
   // The console keeps the cursor hidden; only the line editor shows it.
   console.screen().SetCursorShape(CursorShape::kHidden);

@@ -10,6 +10,8 @@ bool Keyboard::PumpOnce(int timeout_ms) {
     ended_ = true;
     return false;
   }
+  // Redirected input is read as the program asks: every read is a wait.
+  if (show_ && (timeout_ms != 0 || !live_)) show_();
   const KeysRead read = input_->Pump(timeout_ms);
   // Each screen copy is made before any key-down of the same read counts.
   int failed_copies = 0;

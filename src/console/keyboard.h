@@ -54,6 +54,12 @@ class Keyboard {
     live_ = live;
   }
 
+  // Brings what the user sees up to the model. Called before each real wait
+  // for keys, since a key answers what the screen shows; not before a look
+  // at a terminal without waiting, as what that finds was typed before
+  // anything new could be seen.
+  void set_show(std::function<void()> show) { show_ = std::move(show); }
+
   // What Print Screen does before its key-down counts: copies the screen to
   // the printer, true when it did. A copy that failed has told the user so;
   // its key-down is not counted, so a wait goes on with the screen as it was.
@@ -77,6 +83,7 @@ class Keyboard {
   std::deque<Key> queue_;
   std::uint64_t key_downs_ = 0;
   KeyInput* input_ = nullptr;
+  std::function<void()> show_;
   std::function<bool()> screen_copy_;
   bool live_ = false;
   bool ended_ = false;

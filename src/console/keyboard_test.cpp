@@ -26,8 +26,11 @@ class TypingKeyboard : public KeyInput {
   };
   std::deque<Event> typed_before;
   std::deque<Event> typed_during;
+  // Each pump: "0" a look without waiting, "W" a wait.
+  std::string* log = nullptr;
 
   KeysRead Pump(int timeout_ms) override {
+    if (log != nullptr) *log += timeout_ms == 0 ? "0" : "W";
     std::deque<Event>& source =
         !typed_before.empty() || timeout_ms == 0 ? typed_before : typed_during;
     if (source.empty()) return {.key_downs = {}, .ended = timeout_ms != 0 && typed_during.empty()};
@@ -109,6 +112,38 @@ TEST_F(KeyboardTest, PrintScreenCopiesBeforeItsKeyDownCountsAndAFailedCopyIsNoKe
     keyboard.WaitKey();
     EXPECT_EQ(copies, c.copies.size());
     EXPECT_EQ(keyboard.ReadKey(), c.read);
+  }
+}
+
+TEST(KeyboardShowTest, TheScreenIsShownBeforeEachWaitButNotBeforeALookAtATerminal) {
+  struct Case {
+    const char* what;
+    bool live;
+    bool wait;        // WaitKey, else KeyWaiting
+    std::string log;  // "S" the screen shown, then the pumps
+  };
+  const Case cases[] = {
+      {"a terminal's wait: the keys typed ahead taken unseen, then shown", true, true, "00SW"},
+      {"a terminal's look", true, false, "0"},
+      {"redirected input is read as asked: every read shows", false, true, "SW"},
+      {"redirected input, a look", false, false, "S0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string log;
+    TypingKeyboard input;
+    input.log = &log;
+    if (c.live) input.typed_before.push_back({Key{'p', 25}});
+    input.typed_during.push_back({Key{'x', 45}});
+    Keyboard keyboard;
+    keyboard.set_input(&input, c.live);
+    keyboard.set_show([&log] { log += "S"; });
+    if (c.wait) {
+      keyboard.WaitKey();
+    } else {
+      keyboard.KeyWaiting();
+    }
+    EXPECT_EQ(log, c.log);
   }
 }
 

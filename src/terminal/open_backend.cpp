@@ -11,8 +11,8 @@
 
 namespace terminal {
 
-std::unique_ptr<TerminalInput> OpenBackend(int input_fd, int output_fd, std::string* refusal) {
-  if (isatty(output_fd) == 1) {
+std::unique_ptr<console::ConsoleBackend> OpenBackend(Session& session, std::string* refusal) {
+  if (isatty(session.output_fd()) == 1) {
     const TerminalTraits traits = TraitsFromEnvironment();
     if (!traits.cursor_addressing) {
       // A screen drawn as a stream on such a terminal would be a jumble,
@@ -26,11 +26,11 @@ std::unique_ptr<TerminalInput> OpenBackend(int input_fd, int output_fd, std::str
       }
       return nullptr;
     }
-    auto backend = std::make_unique<TerminalBackend>(input_fd, output_fd, traits);
+    auto backend = std::make_unique<TerminalBackend>(session, traits);
     if (!backend->Prepare()) return nullptr;
     return backend;
   }
-  auto backend = std::make_unique<StreamBackend>(input_fd, output_fd);
+  auto backend = std::make_unique<StreamBackend>(session);
   if (!backend->Prepare()) return nullptr;
   return backend;
 }

@@ -1,15 +1,16 @@
 #include "terminal/signal_watch.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string_view>
 
 #include "terminal/undo_stack.h"
+#include "terminal/write_all.h"
 
 namespace terminal {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::array kKeptIgnored = {SIGHUP, SIGINT, SIGQUIT};
 
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
-constexpr int kCrashPatienceMs = 200;
+constexpr Micros kCrashPatience = 200'000;
 // Cancels an escape sequence the crash may have cut in half, then the
 // shell's prompt starts on a line of its own. Prepared here, once.
 constexpr char kCrashLineEnd[] = "\x18\r\n";
@@ -62,13 +63,10 @@ void OnCrash(int sig) {
   // already: nothing is sent twice.
   if (crash_undo != nullptr && !crash_undo->given_back()) {
     if (crash_output >= 0) {
-      pollfd ready{crash_output, POLLOUT, 0};
-      if (poll(&ready, 1, kCrashPatienceMs) > 0) {
-        ssize_t ignored = write(crash_output, kCrashLineEnd, sizeof kCrashLineEnd - 1);
-        (void)ignored;
-      }
+      std::string_view line_end(kCrashLineEnd, sizeof kCrashLineEnd - 1);
+      WriteAll(crash_output, line_end, DeadlineIn(kCrashPatience));
     }
-    crash_undo->UndoFromSignal(kCrashPatienceMs);
+    crash_undo->UndoFromSignal(DeadlineIn(kCrashPatience));
   }
   signal(sig, SIG_DFL);
   raise(sig);

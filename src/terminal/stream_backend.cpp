@@ -1,37 +1,60 @@
 #include "terminal/stream_backend.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+
+#include "terminal/write_all.h"
 
 namespace terminal {
 
-StreamBackend::StreamBackend(int input_fd, int output_fd) : TerminalInput(input_fd, output_fd) {}
+namespace {
+
+// The typing's echo, or what a terminal that is gone still takes of it.
+void WriteEcho(int fd, std::string_view bytes) { WriteAll(fd, bytes); }
+
+}  // namespace
+
+StreamBackend::StreamBackend(Session& session)
+    : session_(session),
+      keys_(session.input_fd(), session.input_is_terminal(),
+            {.take_signals = [&session] { session.TakeSignals(); },
+             .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
+      // Nothing drawn to retake after a stop or a resize: shown anew are the
+      // text so far and the echo.
+      jobs_(session, keys_, {.repaint = [this] { Show(); }}) {
+  session_.set_farewell({.last_frame = [this](std::string&) { AppendFarewell(); },
+                         .last_words = [this](std::string&) { AppendLastWords(); }});
+}
 
 StreamBackend::~StreamBackend() {
-  GiveBackForGood();
+  session_.GiveBack(false);
+  session_.set_farewell({});
   if (own_echo_fd_) close(echo_fd_);
 }
 
 bool StreamBackend::Prepare() {
   // The program does not draw on the keys' terminal, and a tee behind it may
   // write plain lines there: its line feeds must still end lines.
-  if (!EnterRawInput(/*keep_output_processing=*/true)) return false;
-  if (input_is_terminal()) {
+  if (!session_.EnterRawInput(/*keep_output_processing=*/true)) return false;
+  const int input_fd = session_.input_fd();
+  if (session_.input_is_terminal()) {
     // Standard input is usually open for reading only; its terminal is
     // opened again to show the typing on.
-    if (const char* name = ttyname(input_fd())) {
+    if (const char* name = ttyname(input_fd)) {
       echo_fd_ = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
       own_echo_fd_ = echo_fd_ >= 0;
     }
-    if (echo_fd_ < 0 && (fcntl(input_fd(), F_GETFL) & O_ACCMODE) == O_RDWR) echo_fd_ = input_fd();
+    if (echo_fd_ < 0 && (fcntl(input_fd, F_GETFL) & O_ACCMODE) == O_RDWR) echo_fd_ = input_fd;
     struct stat output {};
-    copied_back_ =
-        fstat(output_fd(), &output) != 0 || S_ISFIFO(output.st_mode) || S_ISSOCK(output.st_mode);
+    copied_back_ = fstat(session_.output_fd(), &output) != 0 || S_ISFIFO(output.st_mode) ||
+                   S_ISSOCK(output.st_mode);
     if (echo_fd_ < 0) {
       std::fputs(
           "astavoltrix: typing cannot be shown on this terminal; "
@@ -39,7 +62,9 @@ bool StreamBackend::Prepare() {
           stderr);
     }
   }
-  WatchSignals(-1);
+  session_.WatchSignals(-1);
+  keys_.set_signal_fd(session_.signal_fd());
+  jobs_.TakeSuspendKey();
   return true;
 }
 
@@ -52,39 +77,34 @@ int StreamBackend::EchoWidth() const {
 void StreamBackend::Send() {
   const bool text = std::any_of(out().begin(), out().end(), [](char c) { return c != '\a'; });
   if (text) WipeEcho();
-  Write(out());
-  out().clear();
+  session_.Send();
   sent_ = line_.substr(0, line_.size() - held_blanks_);
 }
 
 void StreamBackend::WipeEcho() {
   // Behind a pipe the row goes back to what a tee has shown of it: the part
   // of the unfinished line already sent, which the rest will follow.
-  if (echo_.shown()) WriteTo(echo_fd_, echo_.Wipe(copied_back_ ? sent_ : std::string()));
+  if (echo_.shown()) WriteEcho(echo_fd_, echo_.Wipe(copied_back_ ? sent_ : std::string()));
 }
 
 // The text goes out at each key wait and at the end, not character by
 // character. While the editor waits, its field is shown on the keys'
 // terminal. Behind a pipe an empty field only once it has been shown, so
 // that a tee has long copied the prompt before the echo draws it again.
-void StreamBackend::Flush(const console::Screen&) {
+void StreamBackend::Flush(const console::Screen&) { Show(); }
+
+void StreamBackend::Show() {
   Send();
   if (echo_fd_ < 0 || !field_) return;
   if (copied_back_ && !echo_.shown() && field_->text.empty()) return;
-  WriteTo(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
+  WriteEcho(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
 }
 
-void StreamBackend::AppendLastWords(std::string&) {
-  // The last line is ended like every other; its trailing blanks stay
-  // unwritten.
+void StreamBackend::AppendLastWords() {
   if (line_.size() > held_blanks_) EndLine();
 }
 
-void StreamBackend::AppendFarewell(std::string&) {
-  // At the end and at a stop the echo goes, so that the terminal is left as
-  // the lines sent make it.
-  WipeEcho();
-}
+void StreamBackend::AppendFarewell() { WipeEcho(); }
 
 void StreamBackend::Put(std::uint8_t character) {
   field_.reset();

@@ -1,85 +1,111 @@
 #include "terminal/terminal_backend.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
+
+#include <string>
 
 #include "terminal/handshake.h"
 
 namespace terminal {
 
-TerminalBackend::TerminalBackend(int input_fd, int output_fd, TerminalTraits traits)
-    : TerminalInput(input_fd, output_fd), traits_(traits), renderer_(traits_) {}
+TerminalBackend::TerminalBackend(Session& session, TerminalTraits traits)
+    : session_(session),
+      traits_(traits),
+      renderer_(traits_),
+      keys_(session.input_fd(), session.input_is_terminal(),
+            {.take_signals = [&session] { session.TakeSignals(); },
+             .hung_up = [&session] { session.EndBySignal(SIGHUP); },
+             // Typed keys only: redirected input is no answer to what the
+             // screen shows.
+             .holds_keys =
+                 [this] { return session_.input_is_terminal() && renderer_.shows_notice(); }}),
+      jobs_(session, keys_,
+            {.retake = [this] { Retake(); },
+             .resized = [this] { Retake(); },
+             .repaint = [this] { Repaint(); }}) {
+  session_.set_farewell({.last_frame = [this](std::string& out) { AppendFarewell(out); }});
+}
 
-TerminalBackend::~TerminalBackend() { GiveBackForGood(); }
+TerminalBackend::~TerminalBackend() {
+  session_.GiveBack(false);
+  session_.set_farewell({});
+}
 
 bool TerminalBackend::Prepare() {
-  if (!EnterRawInput()) return false;
+  if (!session_.EnterRawInput()) return false;
   // Pushed before anything is drawn: the first frame may set them all.
   const ModeUndos undos = ModeUndoBytes(traits_);
-  undo().PushBytes(output_fd(), undos.colours);
-  undo().PushBytes(output_fd(), undos.visibility);
-  undo().PushBytes(output_fd(), undos.shape);
-  WatchSignals(output_fd());
+  UndoStack& undo = session_.undo();
+  undo.PushBytes(session_.output_fd(), undos.colours);
+  undo.PushBytes(session_.output_fd(), undos.visibility);
+  undo.PushBytes(session_.output_fd(), undos.shape);
+  session_.WatchSignals(session_.output_fd());
+  keys_.set_signal_fd(session_.signal_fd());
+  jobs_.TakeSuspendKey();
   ReadSize();
   return true;
 }
 
 void TerminalBackend::Open(console::Screen& screen) {
-  TerminalInput::Open(screen);
-  if (!input_is_terminal()) return;
+  screen_ = &screen;
+  if (!session_.input_is_terminal()) return;
   Handshake found = QueryTerminal(
-      input_fd(), decoder(), [this](std::string_view bytes) { Write(bytes); }, signal_fd(),
-      [this] { TakeSignalsDeferred(); });
+      session_.input_fd(), keys_.decoder(),
+      [this](std::string_view bytes) { session_.Write(bytes); }, session_.signal_fd(),
+      [this] { session_.TakeSignalsDeferred(); });
   if (found.cursor) screen.TakeOverPosition(found.cursor->row, found.cursor->column);
-  TakeTypedAhead(std::move(found.typed_ahead));
+  keys_.TakeTypedAhead(std::move(found.typed_ahead));
   if (found.kitty) {
-    Write(kKittyPush);
-    undo().PushBytes(output_fd(), kKittyPop, kKittyPush);
-    decoder().set_kitty_protocol(true);
+    session_.Write(kKittyPush);
+    session_.undo().PushBytes(session_.output_fd(), kKittyPop, kKittyPush);
+    keys_.decoder().set_kitty_protocol(true);
   }
+}
+
+void TerminalBackend::Release(const console::Screen& screen) {
+  if (session_.released()) return;
+  screen_ = &screen;
+  session_.GiveBack(true);
 }
 
 void TerminalBackend::ReadSize() {
   winsize size{};
-  if (ioctl(output_fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (ioctl(session_.output_fd(), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     renderer_.Resize(size.ws_row, size.ws_col);
   } else {
     renderer_.Resize(console::kScreenRows, console::kScreenColumns);
   }
 }
 
-void TerminalBackend::WriteOut() {
-  Write(out());
-  out().clear();
-}
-
 void TerminalBackend::Flush(const console::Screen& screen) {
-  if (!released()) renderer_.Render(screen, out());
-  WriteOut();
+  if (!session_.released()) renderer_.Render(screen, session_.out());
+  session_.Send();
 }
 
 void TerminalBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
   Flush(screen);
-  renderer_.RenderRaw(text, out());
-  WriteOut();
+  renderer_.RenderRaw(text, session_.out());
+  session_.Send();
 }
 
 void TerminalBackend::WriteRawLineEnd(const console::Screen& screen) {
   Flush(screen);
-  renderer_.RenderRawLineEnd(out());
-  WriteOut();
+  renderer_.RenderRawLineEnd(session_.out());
+  session_.Send();
 }
 
 void TerminalBackend::OnBell() {
   // In order with the rest: what the model shows so far goes first.
-  if (screen() != nullptr) Flush(*screen());
-  out() += '\a';
-  WriteOut();
+  Repaint();
+  session_.out() += '\a';
+  session_.Send();
 }
 
 void TerminalBackend::AppendFarewell(std::string& out) {
-  if (screen() == nullptr) return;
-  renderer_.Render(*screen(), out);
-  renderer_.RenderRelease(*screen(), out);
+  if (screen_ == nullptr) return;
+  renderer_.Render(*screen_, out);
+  renderer_.RenderRelease(*screen_, out);
 }
 
 void TerminalBackend::Retake() {

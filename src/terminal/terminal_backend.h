@@ -1,22 +1,28 @@
 #ifndef ASTAVOLTRIX_TERMINAL_TERMINAL_BACKEND_H_
 #define ASTAVOLTRIX_TERMINAL_TERMINAL_BACKEND_H_
 
-#include <string>
 #include <string_view>
 
+#include "console/backend.h"
+#include "terminal/job_control.h"
+#include "terminal/key_source.h"
 #include "terminal/renderer.h"
-#include "terminal/terminal_input.h"
+#include "terminal/session.h"
 #include "terminal/terminal_traits.h"
 
 namespace terminal {
 
-// The console on a terminal: the screen drawn on output_fd, which is one.
-// The keys come from input_fd, a terminal too (then the two talk at start)
-// or redirected input.
-class TerminalBackend : public TerminalInput {
+// The console on a terminal: the screen drawn by the renderer on the
+// session's output, which is one. The keys come from the session's input, a
+// terminal too (then the two talk at start, and the program is a job of its
+// shell) or redirected input.
+class TerminalBackend : public console::ConsoleBackend {
  public:
-  TerminalBackend(int input_fd, int output_fd, TerminalTraits traits);
+  // session outlives the backend.
+  TerminalBackend(Session& session, TerminalTraits traits);
   ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   // False when the terminal cannot be set up.
   bool Prepare();
@@ -25,28 +31,31 @@ class TerminalBackend : public TerminalInput {
   void Flush(const console::Screen& screen) override;
   void WriteRaw(const console::Screen& screen, std::string_view text) override;
   void WriteRawLineEnd(const console::Screen& screen) override;
-  bool interactive() const override { return input_is_terminal(); }
+  void Release(const console::Screen& screen) override;
+  bool live_input() const override { return session_.input_is_terminal(); }
+  bool interactive() const override { return session_.input_is_terminal(); }
+  console::KeysRead Pump(int timeout_ms) override { return keys_.Pump(timeout_ms); }
 
   void OnBell() override;
 
  private:
-  void AppendFarewell(std::string& out) override;
-  void Retake() override;
-  // Several sizes may have come and gone since the last look, the one found
-  // now perhaps the same as before: what the terminal shows is not known.
-  void Resized() override {
-    renderer_.Invalidate();
-    ReadSize();
-  }
-  // Typed keys only: redirected input is no answer to what the screen shows.
-  bool HoldsKeys() const override { return input_is_terminal() && renderer_.shows_notice(); }
-
+  // The last frame, and the cursor where the model has it.
+  void AppendFarewell(std::string& out);
+  // After a stop, or several sizes come and gone since the last look (the
+  // one found now perhaps the same as before): what the terminal shows is
+  // not known.
+  void Retake();
   void ReadSize();
-  // What is in out() so far, then the renderer's own bytes, in one write.
-  void WriteOut();
+  void Repaint() {
+    if (screen_ != nullptr) Flush(*screen_);
+  }
 
+  Session& session_;
   TerminalTraits traits_;
   Renderer renderer_;
+  KeySource keys_;
+  JobControl jobs_;
+  const console::Screen* screen_ = nullptr;
 };
 
 }  // namespace terminal

@@ -1,11 +1,12 @@
 #include "terminal/undo_stack.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string>
+
+#include "terminal/write_all.h"
 
 namespace terminal {
 namespace {
@@ -14,25 +15,6 @@ std::size_t CopyBytes(std::string_view from, std::array<char, UndoStack::kMaxByt
   const std::size_t length = std::min(from.size(), to.size());
   std::copy_n(from.begin(), length, to.begin());  // memcpy may not take an empty view's null
   return length;
-}
-
-// For a crash handler: a full terminal gets `patience_ms` in all to take
-// more, one that is gone none.
-void WriteAll(int fd, const char* bytes, std::size_t length, int& patience_ms) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n > 0) {
-      bytes += n;
-      length -= static_cast<std::size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || errno != EAGAIN || patience_ms <= 0) return;
-    pollfd ready{fd, POLLOUT, 0};
-    constexpr int kSlice = 10;
-    poll(&ready, 1, kSlice);
-    patience_ms -= kSlice;
-  }
 }
 
 }  // namespace
@@ -111,14 +93,15 @@ void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& w
   if (!bytes.empty()) write(bytes);
 }
 
-void UndoStack::UndoFromSignal(int patience_ms) const {
+void UndoStack::UndoFromSignal(Micros deadline) const {
   if (given_back()) return;
   for (std::size_t i = size(); i-- > 0;) {
     const Entry& entry = entries_[i];
     if (entry.settings) {
       tcsetattr(entry.fd, TCSANOW, &entry.found);
     } else {
-      WriteAll(entry.fd, entry.undo.data(), entry.undo_length, patience_ms);
+      std::string_view bytes(entry.undo.data(), entry.undo_length);
+      WriteAll(entry.fd, bytes, deadline);
     }
   }
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "terminal/clock.h"
+
 namespace terminal {
 
 // What the program changed in the terminal, each change with its undo, in
@@ -48,8 +50,9 @@ class UndoStack {
   // them, and setting them twice is harmless where bytes would not be.
   void ReapplySettings() const;
   // Undo for a crash handler: settings at once, bytes straight to the
-  // descriptors without waiting past `patience_ms` for a full terminal.
-  void UndoFromSignal(int patience_ms) const;
+  // descriptors without waiting past deadline (a NowMicros() time) for a
+  // full terminal.
+  void UndoFromSignal(Micros deadline) const;
   // Forgets every entry: the terminal is given back for good.
   void Clear() { count_.store(0, std::memory_order_release); }
 

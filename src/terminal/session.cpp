@@ -1,0 +1,167 @@
+#include "terminal/session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "errors/program_end.h"
+#include "terminal/raw_mode.h"
+#include "terminal/write_all.h"
+
+namespace terminal {
+namespace {
+
+// A program on its way out waits no longer than this for a terminal to take
+// the bytes that restore it: long enough for one that reads again at once,
+// short enough that one that reads nothing does not keep the program alive.
+constexpr Micros kRestorePatience = 300'000;
+
+bool EndsTheProgram(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
+
+// A description of the output of its own, opened not to block: a write can
+// then wait for the terminal and for the signal pipe together, while the
+// description the shell shares with us keeps its own flags. Only for what
+// can block (a terminal, a pipe); -1 where it cannot be opened again.
+int OwnOutput(int fd) {
+  struct stat found {};
+  if (fstat(fd, &found) != 0 || !(S_ISCHR(found.st_mode) || S_ISFIFO(found.st_mode))) return -1;
+  const std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int own = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (own >= 0 && own <= 2) {
+    const int moved = fcntl(own, F_DUPFD_CLOEXEC, 3);
+    close(own);
+    own = moved;
+  }
+  return own;
+}
+
+}  // namespace
+
+Session::Session(int input_fd, int output_fd)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      inherited_output_fd_(output_fd),
+      input_is_terminal_(isatty(input_fd) == 1) {
+  if (const int own = OwnOutput(output_fd); own >= 0) output_fd_ = own;
+}
+
+Session::~Session() {
+  // Its backend gives the terminal back with the last frame; this is for
+  // a session that never had one.
+  farewell_ = {};
+  GiveBack(false);
+  if (output_fd_ != inherited_output_fd_) close(output_fd_);
+}
+
+bool Session::EnterRawInput(bool keep_output_processing) {
+  if (!input_is_terminal_) return true;
+  return EnterRawMode(input_fd_, undo_, keep_output_processing);
+}
+
+void Session::WatchSignals(int crash_output_fd) { signals_.Install(&undo_, crash_output_fd); }
+
+void Session::Write(std::string_view bytes) {
+  const bool outer = !writing_;
+  writing_ = true;
+  while (WriteAll(output_fd_, bytes, -1, signals_.fd()) == WriteEnd::kSignalled) {
+    TakeSignalsDeferred();
+  }
+  if (outer) writing_ = false;
+}
+
+void Session::GiveBackForAWhile() {
+  if (farewell_.last_frame) farewell_.last_frame(out_);
+  // A text stream holds what came after the last key wait: the farewell, or
+  // the last line and the error report. The undos follow in the same write.
+  undo_.Undo([this](std::string_view bytes) { out_ += bytes; });
+  Send();
+}
+
+void Session::TakeBack() {
+  undo_.Redo([this](std::string_view bytes) { Write(bytes); });
+}
+
+void Session::GiveBack(bool may_throw) {
+  if (released_) return;
+  if (farewell_.last_words) farewell_.last_words(out_);
+  may_throw_ = may_throw;
+  GiveBackForAWhile();
+  undo_.Clear();
+  released_ = true;
+  signals_.Uninstall();
+}
+
+void Session::EndBySignal(int sig) {
+  ending_signal_ = sig;
+  if (!released_) {
+    // Whatever else was on its way to the terminal stays unsent: the
+    // terminal may read nothing, and the program ends now. A write cut
+    // short may have left the terminal inside a sequence, which CAN ends.
+    std::string bytes;
+    if (writing_) {
+      bytes = "\x18";
+    } else if (!undo_.given_back()) {
+      if (farewell_.last_words) farewell_.last_words(out_);
+      bytes = out_;
+      if (farewell_.last_frame) farewell_.last_frame(bytes);
+    }
+    undo_.Undo([&bytes](std::string_view undo) { bytes += undo; }, UndoStack::Settle::kNow);
+    std::string_view rest = bytes;
+    WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience));
+    undo_.Clear();
+    released_ = true;
+    signals_.Uninstall();
+  }
+  // In a destructor nothing may be thrown; every owner of the program's
+  // state has closed what it holds by then.
+  if (!may_throw_) DieBySignal(sig);
+  // The program ends as that signal would have ended it once every owner of
+  // its state has closed what it holds.
+  throw errors::ProgramEnd{128 + sig, sig};
+}
+
+void Session::HandleOther(int sig) {
+  if (other_signals_) other_signals_(sig);
+}
+
+void Session::TakeSignalsDeferred() {
+  while (const int sig = signals_.Take()) {
+    if (EndsTheProgram(sig)) EndBySignal(sig);
+    deferred_signals_.push_back(sig);
+  }
+}
+
+void Session::TakeSignals() {
+  std::vector<int> deferred;
+  deferred.swap(deferred_signals_);
+  for (int sig : deferred) HandleOther(sig);
+  while (const int sig = signals_.Take()) {
+    if (EndsTheProgram(sig)) EndBySignal(sig);
+    HandleOther(sig);
+  }
+}
+
+bool Session::SettleSignals() {
+  if (ending_signal_ != 0) return true;
+  try {
+    std::vector<int> deferred;
+    deferred.swap(deferred_signals_);
+    for (int sig : deferred) HandleOther(sig);
+    while (const int sig = signals_.Take()) {
+      if (EndsTheProgram(sig)) {
+        ending_signal_ = sig;
+        return true;
+      }
+      HandleOther(sig);
+    }
+  } catch (const errors::ProgramEnd&) {
+    // A signal that ends the program came while a repaint waited for the
+    // terminal; the terminal is given back already.
+  }
+  return ending_signal_ != 0;
+}
+
+}  // namespace terminal

@@ -1,0 +1,120 @@
+#ifndef ASTAVOLTRIX_TERMINAL_SESSION_H_
+#define ASTAVOLTRIX_TERMINAL_SESSION_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/signal_watch.h"
+#include "terminal/undo_stack.h"
+
+namespace terminal {
+
+// The program's hold on its input and output: the descriptors, the undo
+// stack that gives every change back, the signal pipe, and the one write
+// path, whose policy is that a full output is waited for with the signals
+// watched, and that a signal which ends the program gives the terminal back
+// and ends it from wherever it is seen. A backend shows the screen through
+// it; the parts that read keys and stop the program as a job use it too.
+class Session {
+ public:
+  // What the output shows as the terminal is given back.
+  struct Farewell {
+    // The last thing shown before the modes are undone, for a stop too (a
+    // terminal: the last frame and the cursor where the model has it).
+    std::function<void(std::string&)> last_frame = nullptr;
+    // What the output ends with when it is given back for good, not for a
+    // stop, appended before the last frame.
+    std::function<void(std::string&)> last_words = nullptr;
+  };
+
+  Session(int input_fd, int output_fd);
+  // Gives the terminal back if nobody did; closes the output of its own.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  int input_fd() const { return input_fd_; }
+  // Where the output is written: a description of its own, not blocking,
+  // where the output could be opened again; else the one inherited.
+  int output_fd() const { return output_fd_; }
+  bool input_is_terminal() const { return input_is_terminal_; }
+  UndoStack& undo() { return undo_; }
+  bool released() const { return released_; }
+
+  void set_farewell(Farewell farewell) { farewell_ = std::move(farewell); }
+  // Where the signals that do not end the program go (a resize, a stop, a
+  // continue): the job control's. Without one they are passed over.
+  void set_other_signals(std::function<void(int)> handle) { other_signals_ = std::move(handle); }
+
+  // Raw mode when the input is a terminal. False when it refuses.
+  bool EnterRawInput(bool keep_output_processing = false);
+  // From here on signals are taken at the waits; a crash ends the line on
+  // crash_output_fd (-1: none) and replays the undo stack.
+  void WatchSignals(int crash_output_fd);
+  // Readable when a signal has come; -1 before the signals are watched.
+  int signal_fd() const { return signals_.fd(); }
+  // Whether the program can stop as a job (its shell does job control).
+  bool can_stop() const { return signals_.can_stop(); }
+
+  // Takes what came, those deferred first: one that ends the program ends
+  // it (ProgramEnd), the others go to their handler.
+  void TakeSignals();
+  // Takes the signals that came while waiting for something that cannot be
+  // interrupted by a repaint or a stop (a write, the start-up query): one
+  // that ends the program ends it; the rest wait for the next TakeSignals.
+  void TakeSignalsDeferred();
+  // As TakeSignals, but a signal that ends the program is only kept, for
+  // EndBySignal: true when one has come. Never throws.
+  bool SettleSignals();
+  // Ends the program for the signal SettleSignals found.
+  [[noreturn]] void EndBySignal() { EndBySignal(ending_signal_); }
+  // Ends the program as sig would: the terminal given back at once and
+  // without waiting long for it, ProgramEnd thrown (in a destructor the
+  // process ends by sig from here).
+  [[noreturn]] void EndBySignal(int sig);
+
+  // Bytes for the output, written together by the next Send.
+  std::string& out() { return out_; }
+  void Send() {
+    Write(out_);
+    out_.clear();
+  }
+  // Writes all of bytes, or what an output that is gone still takes. While
+  // the output waits, signals are watched: one that ends the program ends it
+  // from here (ProgramEnd); the others wait for the next TakeSignals.
+  void Write(std::string_view bytes);
+
+  // The terminal given back for a while (a stop), with the last frame, and
+  // taken again: the changes made once more.
+  void GiveBackForAWhile();
+  void TakeBack();
+  // The terminal back for good, idempotent. may_throw: false in a
+  // destructor, where a signal that ends the program while the terminal is
+  // given back ends the process from here.
+  void GiveBack(bool may_throw);
+
+ private:
+  void HandleOther(int sig);
+
+  int input_fd_;
+  int output_fd_;
+  int inherited_output_fd_;
+  bool input_is_terminal_;
+  bool released_ = false;
+  // Inside Write: a signal must not draw or stop in the middle of it.
+  bool writing_ = false;
+  bool may_throw_ = true;
+  int ending_signal_ = 0;
+  std::vector<int> deferred_signals_;
+  Farewell farewell_;
+  std::function<void(int)> other_signals_;
+  UndoStack undo_;
+  SignalWatch signals_;
+  std::string out_;
+};
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_SESSION_H_
