@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/real_format.h"
+#include "numeric/real_format.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<float> EverydayValues() {
 void BM_FormatReal(benchmark::State& state, const std::vector<float>& values) {
   for (auto _ : state) {
     for (float value : values) {
-      std::string text = console::FormatReal(value);
+      std::string text = numeric::FormatReal(value);
       benchmark::DoNotOptimize(text);
     }
   }
@@ -52,10 +52,10 @@ void BM_FormatReal(benchmark::State& state, const std::vector<float>& values) {
 }
 
 void BM_FormatRealTo(benchmark::State& state, const std::vector<float>& values) {
-  char text[console::kMaxRealTextLength];
+  char text[numeric::kMaxRealTextLength];
   for (auto _ : state) {
     for (float value : values) {
-      benchmark::DoNotOptimize(console::FormatRealTo(value, text));
+      benchmark::DoNotOptimize(numeric::FormatRealTo(value, text));
       benchmark::ClobberMemory();
     }
   }

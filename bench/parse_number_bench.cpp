@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/number_reading.h"
+#include "numeric/number_reading.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main() {
   double library = 0;
   for (int round = 0; round < 15; ++round) {
     ours = std::max(ours, TextsPerSecond([](const std::string& text) {
-                      return console::ParseNumber(text).value;
+                      return numeric::ParseNumber(text).value;
                     }));
     library = std::max(library, TextsPerSecond([](const std::string& text) {
                          return std::strtof(text.c_str(), nullptr);

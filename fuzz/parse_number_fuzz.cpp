@@ -12,11 +12,11 @@
 #include <string_view>
 
 #include "../tests/reference/exact_decimal.h"
-#include "console/extended_real.h"
-#include "console/number_reading.h"
-#include "console/number_reading_internal.h"
+#include "numeric/number_reading.h"
 
 namespace {
+
+using numeric::NumberError;
 
 void Check(bool condition, const char* what) {
   if (!condition) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t position = data[0] % 8;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const console::ParseResult result = console::ParseNumber(text, position);
+  const numeric::ParseResult result = numeric::ParseNumber(text, position);
   Check(result.next_position <= text.size(), "next position past the end");
   Check(result.next_position >= std::min(position, text.size()), "next position before the start");
   Check(result.next_character == (result.next_position < text.size()
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "next character is not the byte at the next position");
   Check(std::isfinite(result.value), "value not finite");
   Check(!(result.value == 0 && std::signbit(result.value)), "minus zero");
-  Check(result.error == errors::kNoError || result.value == 0, "a value with an error");
-  Check(result.error == errors::kNoError || result.error == errors::kOverflow ||
-            result.error == errors::kTypeMismatch,
+  Check(result.error == NumberError::kNone || result.value == 0, "a value with an error");
+  Check(result.error == NumberError::kNone || result.error == NumberError::kOverflow ||
+            result.error == NumberError::kTypeMismatch,
         "an unexpected error");
 
   const std::optional<reference::Reading> expected = reference::ReadDecimal(text, position);
@@ -57,22 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A based number: a whole number within the 32-bit range.
     Check(result.value == std::trunc(result.value), "based number not whole");
     Check(std::fabs(result.value) <= 4294967296.0f, "based number beyond 32 bits");
-    Check(result.error != errors::kOverflow || result.next_position > position,
+    Check(result.error != NumberError::kOverflow || result.next_position > position,
           "overflow without a digit consumed");
   }
 
-  // The fallback reads the same form; its value may only move to a
-  // neighbouring float.
-  const console::ParseResult fallback =
-      console::ParseNumberWith(text, position, console::ScaleByPowerOfTenCorrectlyRounded);
-  Check(fallback.next_position == result.next_position, "fallback ends elsewhere");
-  if (fallback.error != result.error || fallback.value != result.value) {
-    Check(result.error != errors::kTypeMismatch && fallback.error != errors::kTypeMismatch,
-          "fallback disagrees on the type mark");
-    const float a = result.error == errors::kOverflow ? INFINITY : std::fabs(result.value);
-    const float b = fallback.error == errors::kOverflow ? INFINITY : std::fabs(fallback.value);
-    Check(std::nextafter(std::fmin(a, b), INFINITY) == std::fmax(a, b),
-          "fallback more than one float away");
-  }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "calculator/title_screen.h"
 #include "console/console.h"
 #include "console/end_requests.h"
-#include "errors/real_to_integer.h"
+#include "errors/real_to_long.h"
 #include "runtime/error_trap.h"
 #include "runtime/stops.h"
 
@@ -16,7 +16,7 @@ namespace {
 using console::kLineEnd;
 using console::kNoLineEnd;
 
-bool IsEsc(const console::KeyText& key) { return console::TextEquals(key, console::CharText(27)); }
+bool IsEsc(const console::KeyText& key) { return key == console::CharText(27); }
 
 // Steps 5 and 6 of the cycle: the message, a key, and the label to go on at.
 runtime::Label Refuse(const char* message) {
@@ -56,7 +56,7 @@ runtime::Label RunCycle() {
                      kNoLineEnd);
   console::WaitKey();
   Variables().KeyPressed = console::ReadKey();
-  if (console::TextEquals(console::UpperCase(Variables().KeyPressed), "P")) PrintResults();
+  if (console::UpperCase(Variables().KeyPressed) == "P") PrintResults();
   if (IsEsc(Variables().KeyPressed)) return Farewell;
   ResetVariables();
   return CycleStart;

@@ -16,7 +16,7 @@
 namespace calculator {
 namespace {
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if ASTAVOLTRIX_HARDWARE_EXTENDED
 using numeric::EmulatedExtendedReal;
 
 // The hertz as RealToLong gives them, none for its overflow.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/raise_error.h"
-#include "errors/real_to_integer.h"
+#include "errors/real_to_long.h"
 
 namespace calculator {
 namespace {

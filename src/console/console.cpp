@@ -4,7 +4,8 @@
 
 #include "console/console_state.h"
 #include "console/input_number.h"
-#include "console/real_format.h"
+#include "numeric/integer_text.h"
+#include "numeric/real_format.h"
 
 namespace console {
 namespace {
@@ -61,12 +62,12 @@ void PrintText(std::string_view text, bool line_end, Where where) {
 
 void PrintInteger(std::int32_t value, bool line_end, Where where) {
   Note(where);
-  PrintItem(IntegerText(value), line_end);
+  PrintItem(numeric::IntegerText(value), line_end);
 }
 
 void PrintReal(Real value, bool line_end, Where where) {
   Note(where);
-  PrintItem(PrintRealText(value), line_end);
+  PrintItem(numeric::PrintRealText(value), line_end);
 }
 
 void Beep(Where where) {

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "console/line_editor.h"
-#include "console/number_reading.h"
-#include "errors/error_code.h"
 
 namespace console {
 namespace {
@@ -49,10 +47,24 @@ Real InputNumber(Screen& screen, Keyboard& keyboard, std::string_view prompt) {
     WritePrompt(screen, prompt);
     const std::string line = EditLine(screen, keyboard);
     screen.LineEnd();
-    const ParseResult number = ParseNumber(line);
-    if (number.error == errors::kNoError && number.next_character == 0) return number.value;
-    RefuseLine(screen, number.error);
+    const numeric::ParseResult number = numeric::ParseNumber(line);
+    if (number.error == numeric::NumberError::kNone && number.next_character == 0) {
+      return number.value;
+    }
+    RefuseLine(screen, ErrorCodeOf(number.error));
   }
+}
+
+errors::ErrorCode ErrorCodeOf(numeric::NumberError error) {
+  switch (error) {
+    case numeric::NumberError::kNone:
+      break;
+    case numeric::NumberError::kOverflow:
+      return errors::kOverflow;
+    case numeric::NumberError::kTypeMismatch:
+      return errors::kTypeMismatch;
+  }
+  return errors::kNoError;
 }
 
 }  // namespace console

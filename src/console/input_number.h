@@ -6,6 +6,8 @@
 #include "console/basic_types.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "errors/error_code.h"
+#include "numeric/number_reading.h"
 
 namespace console {
 
@@ -14,6 +16,11 @@ namespace console {
 // "Redo from start" (after "Overflow" or "Type mismatch" where the number
 // itself is bad) and the prompt again; only an accepted value comes back.
 Real InputNumber(Screen& screen, Keyboard& keyboard, std::string_view prompt);
+
+// The run-time error a number that is no Real is reported as:
+// ErrorCodeOf(NumberError::kOverflow) == errors::kOverflow (6), a type mark it
+// does not fit errors::kTypeMismatch (13), no error errors::kNoError.
+errors::ErrorCode ErrorCodeOf(numeric::NumberError error);
 
 }  // namespace console
 

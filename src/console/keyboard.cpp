@@ -110,6 +110,4 @@ KeyText CharText(int code) {
   return KeyText(1, static_cast<char>(code));
 }
 
-bool TextEquals(std::string_view a, std::string_view b) { return a == b; }
-
 }  // namespace console

@@ -94,7 +94,6 @@ class Keyboard {
 KeyText UpperCase(std::string_view text);
 // The one-byte text of a code 0 to 255; any other code raises error 5.
 KeyText CharText(int code);
-bool TextEquals(std::string_view a, std::string_view b);
 
 }  // namespace console
 

@@ -183,8 +183,6 @@ TEST(KeyTextTest, UpperCaseTouchesOnlyTheLetters) {
     EXPECT_EQ(upper[c - 1], expected) << c;
   }
   EXPECT_EQ(UpperCase(""), "");
-  EXPECT_FALSE(TextEquals("p", "P"));
-  EXPECT_FALSE(TextEquals("P", std::string("P\0", 2)));
 }
 
 TEST(KeyTextTest, CharTextTakesCodes0To255Only) {

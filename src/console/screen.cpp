@@ -253,14 +253,4 @@ void Screen::TakeOverPosition(int row, int column) {
   }
 }
 
-std::string IntegerText(std::int64_t value) {
-  std::string text(1, value < 0 ? '-' : ' ');
-  const std::uint64_t magnitude =
-      value < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value)
-                : static_cast<std::uint64_t>(value);
-  text += std::to_string(magnitude);
-  text += ' ';
-  return text;
-}
-
 }  // namespace console

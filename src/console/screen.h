@@ -133,10 +133,6 @@ class Screen {
   ScreenObserver* observer_ = nullptr;
 };
 
-// The text form of a whole number in print lines: a blank or "-", the digits,
-// one blank. IntegerText(480) == " 480 ", IntegerText(-5) == "-5 ".
-std::string IntegerText(std::int64_t value);
-
 }  // namespace console
 
 #endif  // ASTAVOLTRIX_CONSOLE_SCREEN_H_

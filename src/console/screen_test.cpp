@@ -10,9 +10,12 @@
 
 #include "errors/error_code.h"
 #include "errors/raise_error.h"
+#include "numeric/integer_text.h"
 
 namespace console {
 namespace {
+
+using numeric::IntegerText;
 
 using Rows = std::vector<std::string>;
 
@@ -420,7 +423,7 @@ TEST(ScreenTest, LocateTakesEachGivenValueInItsRange) {
   }
 }
 
-TEST(ScreenTest, IntegerTextHasASignPositionAndOneTrailingBlank) {
+TEST(ScreenTest, IntegerItemsKeepTheirSignPositionAndTrailingBlank) {
   struct Case {
     std::int32_t value;
     const char* text;
@@ -428,7 +431,6 @@ TEST(ScreenTest, IntegerTextHasASignPositionAndOneTrailingBlank) {
       {0, " 0 "}, {480, " 480 "}, {-5, "-5 "}, {32767, " 32767 "}, {-32768, "-32768 "},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(IntegerText(c.value), c.text);
     Screen screen;
     screen.PrintText(IntegerText(c.value), true);
     EXPECT_EQ(screen.RowText(1), Row(c.text));

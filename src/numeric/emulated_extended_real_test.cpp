@@ -17,7 +17,7 @@ namespace {
 // The emulation everywhere; beside it the hardware where there is one.
 template <typename Extended>
 class ExtendedRealTest : public testing::Test {};
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if ASTAVOLTRIX_HARDWARE_EXTENDED
 using Representations = testing::Types<EmulatedExtendedReal, long double>;
 #else
 using Representations = testing::Types<EmulatedExtendedReal>;
@@ -80,7 +80,7 @@ TYPED_TEST(ExtendedRealTest, RoundsToDoubleOnceAtTheEndsOfItsRange) {
   }
 }
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if ASTAVOLTRIX_HARDWARE_EXTENDED
 // Random significands at every exponent around the double range: the
 // emulation's arithmetic and rounding to double agree with the hardware's.
 TEST(EmulationTest, AgreesWithTheHardwareAroundTheDoubleRange) {

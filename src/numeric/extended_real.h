@@ -11,14 +11,12 @@
 #include <cfloat>
 #include <cmath>
 
-namespace numeric {
+// Whether this machine's long double is the extended format. A macro, not a
+// constant: where it is not, code that names the hardware's format beside
+// the emulation is left out rather than compiled for the wrong format.
+#define ASTAVOLTRIX_HARDWARE_EXTENDED (LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384)
 
-// Whether this machine's long double is the extended format.
-inline constexpr bool kHardwareExtended = LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384;
-
-}  // namespace numeric
-
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#if ASTAVOLTRIX_HARDWARE_EXTENDED
 namespace numeric {
 using ExtendedReal = long double;
 }  // namespace numeric

@@ -13,9 +13,10 @@
 #include <string>
 
 #include "calculator/frequency.h"
-#include "console/number_reading.h"
+#include "console/input_number.h"
 #include "errors/raise_error.h"
-#include "errors/real_to_integer.h"
+#include "errors/real_to_long.h"
+#include "numeric/number_reading.h"
 #include "reference/rounding_edges.h"
 
 namespace {
@@ -31,9 +32,9 @@ void PrintFrequency(float r1, float r2, float c1) {
 }
 
 void PrintReading(const std::string& text) {
-  const console::ParseResult read = console::ParseNumber(text);
+  const numeric::ParseResult read = numeric::ParseNumber(text);
   std::printf("N %s %08" PRIx32 " %d\n", text.c_str(), std::bit_cast<std::uint32_t>(read.value),
-              static_cast<int>(read.error));
+              static_cast<int>(console::ErrorCodeOf(read.error)));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/real_format.h"
+#include "numeric/real_format.h"
 #include "reference/real_format_reference.h"
 
 namespace {
@@ -44,13 +44,13 @@ int main() {
   auto work = [&] {
     std::uint64_t local_checked = 0;
     std::uint64_t local_mismatches = 0;
-    char text[console::kMaxRealTextLength];
+    char text[numeric::kMaxRealTextLength];
     for (std::uint64_t begin; (begin = next_block.fetch_add(kBlock)) < kPatterns;) {
       for (std::uint64_t b = begin; b < begin + kBlock; ++b) {
         const auto bits = static_cast<std::uint32_t>(b);
         if ((bits & 0x7F800000u) == 0x7F800000u) continue;  // Inf and NaN.
         const float value = std::bit_cast<float>(bits);
-        const std::size_t length = console::FormatRealTo(value, text);
+        const std::size_t length = numeric::FormatRealTo(value, text);
         const std::string expected = real_format_reference::ReferenceRealText(value);
         ++local_checked;
         if (expected.compare(0, std::string::npos, text, length) == 0) continue;

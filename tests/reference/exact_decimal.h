@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "errors/error_code.h"
+#include "numeric/number_reading.h"
 
 namespace reference {
 
@@ -229,7 +229,7 @@ inline float RoundToFloat(double value) {
 
 struct Reading {
   float value = 0;
-  errors::ErrorCode error = errors::kNoError;
+  numeric::NumberError error = numeric::NumberError::kNone;
   std::size_t next_position = 0;
 };
 
@@ -284,7 +284,7 @@ inline std::optional<Reading> ReadDecimal(std::string_view text, std::size_t pos
     const bool in_range =
         whole.size() < limit.size() || (whole.size() == limit.size() && whole <= limit);
     if (has_point || has_exponent || !in_range) {
-      reading.error = errors::kTypeMismatch;
+      reading.error = numeric::NumberError::kTypeMismatch;
       return reading;
     }
   }
@@ -310,12 +310,12 @@ inline std::optional<Reading> ReadDecimal(std::string_view text, std::size_t pos
 
   const double magnitude = ScaleExactly(integer, static_cast<int>(power));
   if (std::isinf(magnitude)) {
-    reading.error = errors::kOverflow;
+    reading.error = numeric::NumberError::kOverflow;
     return reading;
   }
   const float rounded = RoundToFloat(magnitude);
   if (std::isinf(rounded)) {
-    reading.error = errors::kOverflow;
+    reading.error = numeric::NumberError::kOverflow;
     return reading;
   }
   reading.value = negative && rounded != 0 ? -rounded : rounded;

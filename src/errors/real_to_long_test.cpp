@@ -1,9 +1,9 @@
-#include "errors/real_to_integer.h"
+#include "errors/real_to_long.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
+#include <source_location>
 
 #include "errors/raise_error.h"
 
@@ -19,36 +19,17 @@ ErrorCode CodeOf(void (*raise)()) {
   return kNoError;
 }
 
-TEST(RealToIntegerTest, RoundsHalfToEvenAndRaisesOverflowOutsideItsRange) {
-  struct Case {
-    long double q;
-    std::optional<long> expected;  // none: error 6
-  };
-  const Case cases[] = {
-      {2.5L, 2},      {3.5L, 4},           {-0.5L, 0},      {1.5L, 2},           {32767.49L, 32767},
-      {32767.5L, {}}, {-32768.5L, -32768}, {-32768.6L, {}}, {std::nanl(""), {}}, {1e300L, {}},
-      {-2.5L, -2},    {0.49L, 0},          {-1e300L, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<double>(c.q));
-    if (c.expected) {
-      EXPECT_EQ(RealToInteger(numeric::ExtendedReal(c.q)), *c.expected);
-    } else {
-      try {
-        RealToInteger(numeric::ExtendedReal(c.q));
-        ADD_FAILURE() << "no error";
-      } catch (const RuntimeError& error) {
-        EXPECT_EQ(error.code, kOverflow);
-      }
-    }
-  }
+TEST(RealToLongTest, GivesTheNearestWholeNumberOrRaisesOverflow) {
   EXPECT_EQ(RealToLong(numeric::ExtendedReal(2147483647.49L)), 2147483647);
   EXPECT_EQ(RealToLong(numeric::ExtendedReal(-2147483648.5L)), -2147483647 - 1);
   EXPECT_EQ(RealToLong(numeric::ExtendedReal(46080.0L)), 46080);
+  EXPECT_EQ(RealToLong(numeric::ExtendedReal(2.5L)), 2);
   EXPECT_EQ(CodeOf([] { RealToLong(numeric::ExtendedReal(2147483647.5L)); }), kOverflow);
+  EXPECT_EQ(CodeOf([] { RealToLong(numeric::ExtendedReal(-2147483648.6L)); }), kOverflow);
+  EXPECT_EQ(CodeOf([] { RealToLong(numeric::ExtendedReal(std::nanl(""))); }), kOverflow);
 }
 
-TEST(RealToIntegerTest, OverflowIsLocatedAtTheStatementThatStoresTheResult) {
+TEST(RealToLongTest, OverflowIsLocatedAtTheStatementThatStoresTheResult) {
   const std::source_location where = std::source_location::current();
   try {
     RealToLong(numeric::ExtendedReal(1e30L), where);

@@ -5,20 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cfloat>
 #include <cstdint>
 #include <string>
 
 #include "../../tests/reference/rounding_edges.h"
-#include "console/extended_real.h"
-#include "console/number_reading_internal.h"
 #include "numeric/emulated_extended_real.h"
+#include "numeric/number_reading_internal.h"
+#include "numeric/power_of_ten_scaling.h"
 
-namespace console {
+namespace numeric {
 namespace {
 
-#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
-using numeric::EmulatedExtendedReal;
+#if ASTAVOLTRIX_HARDWARE_EXTENDED
 
 TEST(ScaleEmulationTest, AgreesWithTheHardwareOnEveryPowerAndNearFloatMidpoints) {
   reference::Sequence sequence(64);
@@ -63,4 +61,4 @@ TEST(ScaleEmulationTest, AgreesWithTheHardwareOnEveryPowerAndNearFloatMidpoints)
 #endif
 
 }  // namespace
-}  // namespace console
+}  // namespace numeric

@@ -1,19 +1,15 @@
-#ifndef ASTAVOLTRIX_CONSOLE_EXTENDED_REAL_H_
-#define ASTAVOLTRIX_CONSOLE_EXTENDED_REAL_H_
+#ifndef ASTAVOLTRIX_NUMERIC_POWER_OF_TEN_SCALING_H_
+#define ASTAVOLTRIX_NUMERIC_POWER_OF_TEN_SCALING_H_
 
 // A decimal number is turned into binary by multiplying its digits with
-// powers of ten in the 80-bit extended format (numeric::ExtendedReal: the
-// hardware's where it has one, an exact emulation elsewhere).
+// powers of ten in the 80-bit extended format (ExtendedReal: the hardware's
+// where it has one, an exact emulation elsewhere).
 
 #include <cstdint>
 
 #include "numeric/extended_real.h"
 
-namespace console {
-
-// Whether ScaleByPowerOfTen computes in the extended format; with the
-// emulation it does on every machine.
-inline constexpr bool kHasExtendedFormat = true;
+namespace numeric {
 
 // A power of ten as the nearest value with a 64-bit significand:
 // significand × 2^exponent, with the significand's top bit set.
@@ -52,9 +48,8 @@ double MultiplyOutIn(std::uint64_t integer, int power) {
       for (int digit = 1; digit <= 7; ++digit) {
         const BinaryPowerOfTen up = TabulatedPowerOfTen(place, digit, false);
         const BinaryPowerOfTen down = TabulatedPowerOfTen(place, digit, true);
-        made.power[place][digit] = numeric::TimesPowerOfTwo(Extended(up.significand), up.exponent);
-        made.reciprocal[place][digit] =
-            numeric::TimesPowerOfTwo(Extended(down.significand), down.exponent);
+        made.power[place][digit] = TimesPowerOfTwo(Extended(up.significand), up.exponent);
+        made.reciprocal[place][digit] = TimesPowerOfTwo(Extended(down.significand), down.exponent);
       }
     }
     return made;
@@ -67,15 +62,9 @@ double MultiplyOutIn(std::uint64_t integer, int power) {
     const unsigned digit = magnitude & 7;
     if (digit != 0) value *= table[place][digit];
   }
-  return numeric::ToDouble(value);
+  return ToDouble(value);
 }
 
-// integer × 10^power correctly rounded to double (+infinity beyond its range,
-// 0 below it). It agrees with ScaleByPowerOfTen in all but the last place of
-// the double now and then; after rounding on to a float the two differ only
-// for values within a few double units of a midpoint between two floats.
-double ScaleByPowerOfTenCorrectlyRounded(std::uint64_t integer, int power);
+}  // namespace numeric
 
-}  // namespace console
-
-#endif  // ASTAVOLTRIX_CONSOLE_EXTENDED_REAL_H_
+#endif  // ASTAVOLTRIX_NUMERIC_POWER_OF_TEN_SCALING_H_

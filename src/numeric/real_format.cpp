@@ -1,11 +1,11 @@
-#include "console/real_format.h"
+#include "numeric/real_format.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-namespace console {
+namespace numeric {
 namespace {
 
 __extension__ using Uint128 = unsigned __int128;
@@ -203,4 +203,4 @@ std::string PrintRealText(Real value) {
   return std::string(text, length + 1);
 }
 
-}  // namespace console
+}  // namespace numeric

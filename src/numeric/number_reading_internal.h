@@ -1,17 +1,17 @@
-#ifndef ASTAVOLTRIX_CONSOLE_NUMBER_READING_INTERNAL_H_
-#define ASTAVOLTRIX_CONSOLE_NUMBER_READING_INTERNAL_H_
+#ifndef ASTAVOLTRIX_NUMERIC_NUMBER_READING_INTERNAL_H_
+#define ASTAVOLTRIX_NUMERIC_NUMBER_READING_INTERNAL_H_
 
 // For tests: number reading with the step from decimal digits to double
-// chosen by the caller, so that both ScaleByPowerOfTen and its fallback,
-// ScaleByPowerOfTenCorrectlyRounded, can be exercised on one machine.
+// chosen by the caller, so that whole readings can be made with the
+// hardware's extended format and with its emulation side by side.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "console/number_reading.h"
+#include "numeric/number_reading.h"
 
-namespace console {
+namespace numeric {
 
 // integer × 10^power as a double, +infinity beyond the double range.
 using PowerOfTenScaler = double (*)(std::uint64_t integer, int power);
@@ -19,6 +19,6 @@ using PowerOfTenScaler = double (*)(std::uint64_t integer, int power);
 // ParseNumber(text, position) is ParseNumberWith(text, position, ScaleByPowerOfTen).
 ParseResult ParseNumberWith(std::string_view text, std::size_t position, PowerOfTenScaler scale);
 
-}  // namespace console
+}  // namespace numeric
 
-#endif  // ASTAVOLTRIX_CONSOLE_NUMBER_READING_INTERNAL_H_
+#endif  // ASTAVOLTRIX_NUMERIC_NUMBER_READING_INTERNAL_H_

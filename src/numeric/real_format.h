@@ -1,12 +1,12 @@
-#ifndef ASTAVOLTRIX_CONSOLE_REAL_FORMAT_H_
-#define ASTAVOLTRIX_CONSOLE_REAL_FORMAT_H_
+#ifndef ASTAVOLTRIX_NUMERIC_REAL_FORMAT_H_
+#define ASTAVOLTRIX_NUMERIC_REAL_FORMAT_H_
 
 #include <cstddef>
 #include <string>
 
-#include "console/basic_types.h"
+#include "numeric/real.h"
 
-namespace console {
+namespace numeric {
 
 // The longest text FormatRealTo writes: sign, 7 digits, point and "E+XX".
 inline constexpr std::size_t kMaxRealTextLength = 13;
@@ -37,10 +37,10 @@ std::string FormatReal(Real value);
 std::size_t FormatRealTo(Real value, char* out);
 
 // The item PrintReal writes: the text of FormatReal followed by one blank,
-// the same trailing blank as an Integer's item.
+// the same trailing blank as IntegerText's.
 //   PrintRealText(4.7f) == " 4.7 "
 std::string PrintRealText(Real value);
 
-}  // namespace console
+}  // namespace numeric
 
-#endif  // ASTAVOLTRIX_CONSOLE_REAL_FORMAT_H_
+#endif  // ASTAVOLTRIX_NUMERIC_REAL_FORMAT_H_

@@ -1,17 +1,13 @@
-#include "console/extended_real.h"
+#include "numeric/power_of_ten_scaling.h"
 
-#include <cfloat>
-#include <charconv>
 #include <cstdint>
-#include <limits>
-#include <system_error>
 
-namespace console {
+namespace numeric {
 namespace {
 
 // The nearest 64-bit-significand values of 10^(d × 8^place) for d = 1 to 7
 // and of their reciprocals, ties to even. Made with exact rational
-// arithmetic; extended_real_test checks every entry against big integers.
+// arithmetic; power_of_ten_scaling_test checks every entry against big integers.
 constexpr BinaryPowerOfTen kPowers[3][7] = {
     {{0xA000000000000000, -60},
      {0xC800000000000000, -57},
@@ -61,11 +57,11 @@ constexpr BinaryPowerOfTen kReciprocals[3][7] = {
 };
 
 inline double MultiplyOut(std::uint64_t integer, int power) {
-  return MultiplyOutIn<numeric::ExtendedReal>(integer, power);
+  return MultiplyOutIn<ExtendedReal>(integer, power);
 }
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__)) && \
-    LDBL_MANT_DIG == 64
+    ASTAVOLTRIX_HARDWARE_EXTENDED
 // The x87 unit rounds to the precision and in the direction its control word
 // says. Both are normally the defaults (64-bit significand, to nearest); a
 // library that changed them would change what numbers read as, so they are
@@ -103,22 +99,4 @@ double ScaleByPowerOfTen(std::uint64_t integer, int power) {
   return MultiplyOutExtended(integer, power);
 }
 
-double ScaleByPowerOfTenCorrectlyRounded(std::uint64_t integer, int power) {
-  if (integer == 0) return 0;
-  // "<digits>e<power>" needs no decimal point, so no locale is involved.
-  // At most 20 digits, the letter and a sign with 3 digits.
-  char text[32];
-  char* end = std::to_chars(text, text + 20, integer).ptr;
-  *end = 'e';
-  end = std::to_chars(end + 1, text + sizeof text, power).ptr;
-  double value = 0;
-  const std::from_chars_result read = std::from_chars(text, end, value);
-  if (read.ec == std::errc::result_out_of_range) {
-    // The value is left untouched then. An integer below 2^64 only leaves
-    // the range upwards with a positive power, downwards with a negative one.
-    return power > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  }
-  return value;
-}
-
-}  // namespace console
+}  // namespace numeric

@@ -1,4 +1,4 @@
-#include "console/number_reading.h"
+#include "numeric/number_reading.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/extended_real.h"
-#include "console/number_reading_internal.h"
+#include "numeric/number_reading_internal.h"
+#include "numeric/power_of_ten_scaling.h"
 
-namespace console {
+namespace numeric {
 namespace {
 
 // The working integer of a decimal number holds this many digits; further
@@ -74,19 +74,19 @@ class Cursor {
 
 struct Reading {
   Real value = 0;
-  errors::ErrorCode error = errors::kNoError;
+  NumberError error = NumberError::kNone;
 };
 
-Reading Fail(errors::ErrorCode error) { return {0, error}; }
+Reading Fail(NumberError error) { return {0, error}; }
 
 // The double has its sign already. Rounding to float happens once, to
 // nearest; what rounds past the largest float is an overflow, what falls
 // below the smallest subnormal is 0.
 Reading FromDouble(double value) {
-  if (std::isinf(value)) return Fail(errors::kOverflow);
+  if (std::isinf(value)) return Fail(NumberError::kOverflow);
   const Real rounded = static_cast<Real>(value);
-  if (std::isinf(rounded)) return Fail(errors::kOverflow);
-  return {rounded == 0 ? Real{0} : rounded, errors::kNoError};
+  if (std::isinf(rounded)) return Fail(NumberError::kOverflow);
+  return {rounded == 0 ? Real{0} : rounded, NumberError::kNone};
 }
 
 Reading ReadDecimal(Cursor& cursor, PowerOfTenScaler scale) {
@@ -156,11 +156,11 @@ Reading ReadDecimal(Cursor& cursor, PowerOfTenScaler scale) {
     // the integer type the mark names.
     const std::uint64_t limit = mark == '%' ? 32767 : 2147483647;
     if (seen_point || has_exponent || whole_value > limit + (negative ? 1 : 0)) {
-      return Fail(errors::kTypeMismatch);
+      return Fail(NumberError::kTypeMismatch);
     }
   }
 
-  if (digits == 0) return {0, errors::kNoError};
+  if (digits == 0) return {0, NumberError::kNone};
   const int power =
       std::clamp(exponent + significant_before_point - zeros_after_point - kSignificantDigits,
                  kSmallestPower, kLargestPower);
@@ -190,7 +190,7 @@ Reading ReadBased(Cursor& cursor) {
     const std::uint64_t grown = std::uint64_t{bits} * base + static_cast<unsigned>(digit);
     // The digit that does not fit ends the number; what follows it is left
     // to the caller as the next character.
-    if (grown > UINT32_MAX) return Fail(errors::kOverflow);
+    if (grown > UINT32_MAX) return Fail(NumberError::kOverflow);
     bits = static_cast<std::uint32_t>(grown);
   }
   char mark = '\0';
@@ -200,11 +200,11 @@ Reading ReadBased(Cursor& cursor) {
   }
   if (negative) bits = ~bits + 1;
   const bool fits_16_bits = (bits >> 16) == 0;
-  if (mark == '%' && !fits_16_bits) return Fail(errors::kTypeMismatch);
+  if (mark == '%' && !fits_16_bits) return Fail(NumberError::kTypeMismatch);
   // Sixteen bits read as a 16-bit integer unless the mark asks for 32.
   const std::int32_t value = fits_16_bits && mark != '&' ? static_cast<std::int16_t>(bits)
                                                          : static_cast<std::int32_t>(bits);
-  return {static_cast<Real>(value), errors::kNoError};
+  return {static_cast<Real>(value), NumberError::kNone};
 }
 
 }  // namespace
@@ -226,4 +226,4 @@ ParseResult ParseNumber(std::string_view text, std::size_t position) {
   return ParseNumberWith(text, position, ScaleByPowerOfTen);
 }
 
-}  // namespace console
+}  // namespace numeric

@@ -1,37 +1,28 @@
-#include "console/number_reading.h"
+#include "numeric/number_reading.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "../../tests/reference/exact_decimal.h"
-#include "console/extended_real.h"
-#include "console/number_reading_internal.h"
 
-namespace console {
+namespace numeric {
 namespace {
 
-using errors::kNoError;
-using errors::kOverflow;
-using errors::kTypeMismatch;
-
-struct Path {
-  const char* name;
-  PowerOfTenScaler scale;
-};
-constexpr Path kPaths[] = {
-    {"extended", ScaleByPowerOfTen},
-    {"fallback", ScaleByPowerOfTenCorrectlyRounded},
-};
+constexpr NumberError kNoError = NumberError::kNone;
+constexpr NumberError kOverflow = NumberError::kOverflow;
+constexpr NumberError kTypeMismatch = NumberError::kTypeMismatch;
 
 std::string Show(std::string_view text) {
   std::string shown = "\"";
@@ -52,7 +43,7 @@ std::string Show(std::string_view text) {
 struct Case {
   std::string_view text;
   float value;
-  errors::ErrorCode error;
+  NumberError error;
   std::size_t next_position;
   char next_character;
   std::size_t position = 0;
@@ -174,18 +165,16 @@ const Case kCases[] = {
 };
 
 TEST(ParseNumberTest, Cases) {
-  for (const Path& path : kPaths) {
-    for (const Case& c : kCases) {
-      const ParseResult result = ParseNumberWith(c.text, c.position, path.scale);
-      const std::string label = Show(c.text) + " on the " + path.name + " path";
-      EXPECT_EQ(result.value, c.value) << label;
-      if (result.value == 0) {
-        EXPECT_FALSE(std::signbit(result.value)) << label << ": minus zero";
-      }
-      EXPECT_EQ(result.error, c.error) << label;
-      EXPECT_EQ(result.next_position, c.next_position) << label;
-      EXPECT_EQ(result.next_character, static_cast<unsigned char>(c.next_character)) << label;
+  for (const Case& c : kCases) {
+    const ParseResult result = ParseNumber(c.text, c.position);
+    const std::string label = Show(c.text);
+    EXPECT_EQ(result.value, c.value) << label;
+    if (result.value == 0) {
+      EXPECT_FALSE(std::signbit(result.value)) << label << ": minus zero";
     }
+    EXPECT_EQ(result.error, c.error) << label;
+    EXPECT_EQ(result.next_position, c.next_position) << label;
+    EXPECT_EQ(result.next_character, static_cast<unsigned char>(c.next_character)) << label;
   }
 }
 
@@ -196,7 +185,7 @@ TEST(ParseNumberTest, HeaderExamples) {
   EXPECT_EQ(comma.value, 4);
   EXPECT_EQ(comma.next_position, 1u);
   EXPECT_EQ(comma.next_character, ',');
-  EXPECT_EQ(ParseNumber("1E39", 0).error, errors::kOverflow);
+  EXPECT_EQ(ParseNumber("1E39", 0).error, NumberError::kOverflow);
 }
 
 // 2^60 + 3 × 2^36 is the midpoint between the floats 2^60 + 2^37 and
@@ -211,11 +200,9 @@ TEST(ParseNumberTest, DigitsBeyondTheEighteenthAreDroppedNotRounded) {
   constexpr float kLower = 1152921642045800448.0f;  // 2^60 + 2^37
   constexpr float kUpper = 1152921779484753920.0f;  // 2^60 + 2^38
   ASSERT_EQ(static_cast<float>(std::strtod(text.c_str(), nullptr)), kUpper);
-  for (const Path& path : kPaths) {
-    EXPECT_EQ(ParseNumberWith(text, 0, path.scale).value, kLower) << path.name;
-    EXPECT_EQ(ParseNumberWith(first_eighteen, 0, path.scale).value, kLower) << path.name;
-    EXPECT_EQ(ParseNumberWith("1152921710765277060", 0, path.scale).value, kUpper) << path.name;
-  }
+  EXPECT_EQ(ParseNumber(text).value, kLower);
+  EXPECT_EQ(ParseNumber(first_eighteen).value, kLower);
+  EXPECT_EQ(ParseNumber("1152921710765277060").value, kUpper);
 }
 
 // Random decimal texts: 1 to 25 digits, leading zeros, points, signs, both
@@ -309,46 +296,5 @@ TEST(ParseNumberTest, TextsNearFloatMidpointsAgreeWithExactArithmetic) {
   for (int i = 0; i < 40000; ++i) ExpectAgreesWithReference(maker.NearFloatMidpoint());
 }
 
-// The double each path produced last, to see how near a float midpoint the
-// two were when their floats differ.
-double last_extended;
-double last_fallback;
-double RecordExtended(std::uint64_t integer, int power) {
-  return last_extended = ScaleByPowerOfTen(integer, power);
-}
-double RecordFallback(std::uint64_t integer, int power) {
-  return last_fallback = ScaleByPowerOfTenCorrectlyRounded(integer, power);
-}
-
-// The float a result stands for, overflow as the power of two beyond FLT_MAX.
-double AsDouble(const ParseResult& result) {
-  return result.error == kOverflow ? std::ldexp(1.0, 128) : result.value;
-}
-
-TEST(ParseNumberTest, FallbackAgreesExceptNearFloatMidpoints) {
-  TextMaker maker(3);
-  int differing = 0;
-  for (int i = 0; i < 80000; ++i) {
-    const std::string text = i % 2 == 0 ? maker.Decimal() : maker.NearFloatMidpoint();
-    last_extended = last_fallback = 0;
-    const ParseResult extended = ParseNumberWith(text, 0, RecordExtended);
-    const ParseResult fallback = ParseNumberWith(text, 0, RecordFallback);
-    ASSERT_EQ(extended.next_position, fallback.next_position) << Show(text);
-    if (extended.error == fallback.error && extended.value == fallback.value) continue;
-    ++differing;
-    ASSERT_NE(extended.error, kTypeMismatch) << Show(text);
-    const double a = std::fabs(AsDouble(extended));
-    const double b = std::fabs(AsDouble(fallback));
-    ASSERT_EQ(std::nextafter(static_cast<float>(std::min(a, b)), INFINITY),
-              static_cast<float>(std::max(a, b)))
-        << Show(text) << ": not neighbours";
-    const double midpoint = (a + b) / 2;
-    const double tolerance = 4 * (std::nextafter(midpoint, INFINITY) - midpoint);
-    EXPECT_LE(std::fabs(std::fabs(last_extended) - midpoint), tolerance) << Show(text);
-    EXPECT_LE(std::fabs(std::fabs(last_fallback) - midpoint), tolerance) << Show(text);
-  }
-  EXPECT_LT(differing, 400);
-}
-
 }  // namespace
-}  // namespace console
+}  // namespace numeric

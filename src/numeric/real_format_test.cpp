@@ -1,4 +1,4 @@
-#include "console/real_format.h"
+#include "numeric/real_format.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "reference/real_format_reference.h"
 
-namespace console {
+namespace numeric {
 namespace {
 
 using real_format_reference::ReferenceRealText;
@@ -178,4 +178,4 @@ TEST(FormatRealTest, AgreesWithReferenceOverSpreadPatterns) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace numeric

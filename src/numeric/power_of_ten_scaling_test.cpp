@@ -1,19 +1,16 @@
-#include "console/extended_real.h"
+#include "numeric/power_of_ten_scaling.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "../../tests/reference/exact_decimal.h"
 
-namespace console {
+namespace numeric {
 namespace {
 
 TEST(TabulatedPowerOfTenTest, EveryEntryIsTheNearest64BitValue) {
@@ -35,11 +32,6 @@ TEST(TabulatedPowerOfTenTest, HeaderExample) {
   const BinaryPowerOfTen ten = TabulatedPowerOfTen(0, 1, false);
   EXPECT_EQ(ten.significand, 0xA000000000000000u);
   EXPECT_EQ(ten.exponent, -60);
-}
-
-TEST(ExtendedFormatTest, LongDoubleIsTheExtendedFormatHere) {
-  // Both paths are tested on this machine only if this holds.
-  EXPECT_TRUE(kHasExtendedFormat);
 }
 
 // Random 18-digit integers (and a few short ones) with every power number
@@ -93,8 +85,6 @@ TEST(ScaleByPowerOfTenTest, RangeEnds) {
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(ScaleByPowerOfTen(c.integer, c.power), c.expected) << c.integer << "e" << c.power;
-    EXPECT_EQ(ScaleByPowerOfTenCorrectlyRounded(c.integer, c.power), c.expected)
-        << c.integer << "e" << c.power;
   }
 }
 
@@ -124,27 +114,5 @@ TEST(ScaleByPowerOfTenTest, ComputesInExtendedPrecisionToNearestWhateverTheContr
 }
 #endif
 
-TEST(ScaleByPowerOfTenCorrectlyRoundedTest, AgreesWithTheCLibrary) {
-  for (const ScaleCase& c : RandomScaleCases(100000)) {
-    const std::string text = std::to_string(c.integer) + "e" + std::to_string(c.power);
-    const double expected = std::strtod(text.c_str(), nullptr);
-    ASSERT_EQ(ScaleByPowerOfTenCorrectlyRounded(c.integer, c.power), expected) << text;
-  }
-}
-
-TEST(ScaleByPowerOfTenCorrectlyRoundedTest, DiffersFromTheExtendedProductsInTheLastPlaceAtMost) {
-  int differing = 0;
-  for (const ScaleCase& c : RandomScaleCases(100000)) {
-    const double extended = ScaleByPowerOfTen(c.integer, c.power);
-    const double rounded = ScaleByPowerOfTenCorrectlyRounded(c.integer, c.power);
-    if (extended == rounded) continue;
-    ++differing;
-    ASSERT_TRUE(std::nextafter(extended, rounded) == rounded) << c.integer << "e" << c.power;
-  }
-  // Each product carries at most half a unit of the 64-bit significand, so the
-  // two only part near the middle between two doubles: rarely.
-  EXPECT_LT(differing, 1000);
-}
-
 }  // namespace
-}  // namespace console
+}  // namespace numeric
