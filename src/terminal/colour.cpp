@@ -60,6 +60,7 @@ std::string ColourParameter(ColourMode mode, int pc, bool foreground) {
     case ColourMode::k256:
       return std::string(foreground ? "38;5;" : "48;5;") + std::to_string(Nearest256(kPalette[pc]));
     case ColourMode::kAnsi16:
+    case ColourMode::kNone:
       break;
   }
   // Backgrounds are 0-7 only, so 40-47 serve every terminal; bright
@@ -68,5 +69,11 @@ std::string ColourParameter(ColourMode mode, int pc, bool foreground) {
   return std::to_string((pc & 8 ? 90 : 30) + AnsiNumber(pc & 7));
 }
 
+std::string PenParameter(const TerminalTraits& traits, int pc, bool foreground) {
+  if (traits.colours != ColourMode::kNone) return ColourParameter(traits.colours, pc, foreground);
+  // The off forms where the terminal lacks the attribute: it ignores them.
+  if (foreground) return traits.bold && (pc & 8) ? "1" : "22";
+  return traits.reverse && pc != 0 ? "7" : "27";
+}
 
 }  // namespace terminal

@@ -14,6 +14,13 @@ namespace terminal {
 //   ColourParameter(ColourMode::k256, 1, false) == "48;5;19"
 std::string ColourParameter(ColourMode mode, int pc, bool foreground);
 
+// The SGR parameter that gives the pen PC colour pc on this terminal: the
+// colour itself, or without colours what stands for it: bold for a bright
+// foreground (8-15), reverse video for a background other than black, each
+// where the terminal has it.
+//   PenParameter(no colour, 15, true) == "1", PenParameter(no colour, 1, false) == "7"
+std::string PenParameter(const TerminalTraits& traits, int pc, bool foreground);
+
 }  // namespace terminal
 
 #endif  // ASTAVOLTRIX_TERMINAL_COLOUR_H_

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "support/renderer_terminal.h"
@@ -44,6 +46,59 @@ TEST(RendererTest, SgrNumbersOfEachMode) {
     EXPECT_NE(out.find(c.sgr + "A"), std::string::npos)
         << "attribute " << int{c.attribute} << " gave " << out.substr(0, 60);
   }
+}
+
+// The parameters of every SGR sequence in bytes.
+std::vector<int> SgrParameters(std::string_view bytes) {
+  std::vector<int> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string_view::npos || bytes[end] != 'm') continue;
+    std::string_view params = bytes.substr(at + 2, end - at - 2);
+    int value = 0;
+    for (char c : params) {
+      if (c == ';') {
+        found.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (c - '0');
+      }
+    }
+    found.push_back(value);
+  }
+  return found;
+}
+
+// Without colours the screen is still readable: every colour the model has is
+// drawn as the attribute that stands for it, and no colour is sent.
+TEST(RendererTest, WithoutColoursReverseAndBoldStandInForThem) {
+  TerminalTraits traits = Traits(ColourMode::kNone);
+  traits.background_erase = false;
+  const Screen screen = Painted(PaintColours);
+  Renderer renderer(traits);
+  Terminal terminal(25, 80);
+  std::string out = Frame(renderer, screen, terminal);
+  Release(renderer, traits, screen, out);
+  for (int parameter : SgrParameters(out)) {
+    const bool colour = (parameter >= 30 && parameter <= 49) ||
+                        (parameter >= 90 && parameter <= 107);
+    EXPECT_FALSE(colour) << "SGR " << parameter;
+  }
+  for (int row = 1; row <= 20; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      if (!screen.touched(row, column)) continue;
+      const console::Cell cell = screen.At(row, column);
+      const VTermScreenCell shown = terminal.RawCell(row, column).value();
+      EXPECT_EQ(shown.attrs.reverse != 0, (cell.attribute & 0x70) != 0) << row << "," << column;
+      if (cell.character != ' ') {
+        EXPECT_EQ(shown.attrs.bold != 0, (cell.attribute & 0x08) != 0) << row << "," << column;
+        EXPECT_EQ(terminal.Glyph(row, column), static_cast<char32_t>(cell.character));
+      }
+    }
+  }
+  // The blue block's blanks are marked too.
+  EXPECT_TRUE(terminal.RawCell(20, 4).value().attrs.reverse);
 }
 
 }  // namespace

@@ -469,17 +469,17 @@ void Renderer::SetPen(View& view, std::optional<int> foreground, int background,
   std::vector<std::string> changes;
   if (pen.known) {
     if (foreground && pen.foreground != foreground) {
-      changes.push_back(ColourParameter(traits_.colours, *foreground, true));
+      changes.push_back(PenParameter(traits_, *foreground, true));
     }
     if (pen.background != background) {
-      changes.emplace_back(ColourParameter(traits_.colours, background, false));
+      changes.emplace_back(PenParameter(traits_, background, false));
     }
     if (blink && pen.blink != *blink) changes.emplace_back(*blink ? "5" : "25");
     if (changes.empty()) return;
   }
   std::vector<std::string> reset = {"0"};
-  if (foreground) reset.push_back(ColourParameter(traits_.colours, *foreground, true));
-  reset.emplace_back(ColourParameter(traits_.colours, background, false));
+  if (foreground) reset.push_back(PenParameter(traits_, *foreground, true));
+  reset.emplace_back(PenParameter(traits_, background, false));
   if (blink.value_or(false)) reset.emplace_back("5");
   const std::string by_change = pen.known ? join(changes) : std::string();
   const std::string by_reset = join(reset);

@@ -48,7 +48,8 @@ class Renderer {
   void RenderRaw(std::string_view text, std::string& out);
   // Carriage return and line feed at the terminal's cursor.
   void RenderRawLineEnd(std::string& out);
-  // The last frame's end: the cursor where the model has it. The modes the
+  // The last frame's end: below the last words the terminal's own colours
+  // (SGR 0 and an erase), the cursor where the model has it. The modes the
   // renderer set are undone with ModeUndoBytes, sent after it.
   void RenderRelease(const console::Screen& screen, std::string& out);
 
@@ -104,6 +105,11 @@ class Renderer {
     Pen pen;
   };
 
+  struct GridPlace {
+    int row;
+    int column;
+  };
+  static GridPlace BelowLastWords(const console::Screen& screen);
   bool GridFits() const;
   void ShowNotice(std::string& out);
   void AppendLastWords(const console::Screen& screen, std::string& out) const;

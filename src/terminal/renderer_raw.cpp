@@ -62,11 +62,30 @@ void Renderer::RenderRawLineEnd(std::string& out) {
 }
 
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
+  // Below the program's last words the terminal gets its own colours back,
+  // so that the shell goes on on its own background, not on the program's.
+  constexpr std::string_view kOwnColoursBelow = "\x1b[0m\x1b[J";
   if (GridFits() && raw_written_) PaintRowsBesideRaw(screen, out);
   if (GridFits() && !raw_written_) {
-    MoveTo(view_, screen.row(), std::min(screen.column(), console::kScreenColumns), out);
-  } else if (notice_shown_ && !raw_written_) {
-    AppendLastWords(screen, out);
+    const int row = screen.row();
+    const int column = std::min(screen.column(), console::kScreenColumns);
+    const GridPlace below = BelowLastWords(screen);
+    if (below.row <= console::kScreenRows) {
+      MoveTo(view_, below.row, below.column, out);
+      out += kOwnColoursBelow;
+      view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+      for (int r = below.row; r <= console::kScreenRows; ++r) {
+        for (int c = r == below.row ? below.column : 1; c <= console::kScreenColumns; ++c) {
+          view_.cells[Index(r, c)].known = false;
+        }
+      }
+    }
+    MoveTo(view_, row, column, out);
+  } else {
+    // After the report the cursor stands behind it, on the line after it
+    // once the report has ended its last line.
+    if (notice_shown_ && !raw_written_) AppendLastWords(screen, out);
+    out += kOwnColoursBelow;
   }
   // What the mode undos leave.
   view_.pen = Pen{true, std::nullopt, std::nullopt, false};
@@ -99,6 +118,37 @@ void Renderer::PaintRowsBesideRaw(const console::Screen& screen, std::string& ou
   Paint(screen, view_, rows, out);
   view_.stale = stale;
   MoveTo(view_, row, column, out);
+}
+
+// Where the program's last words end: the cell after the last one that
+// shows a glyph, or the start of the row below it when the output position
+// does not stand on that row behind them.
+Renderer::GridPlace Renderer::BelowLastWords(const console::Screen& screen) {
+  auto shows_glyph = [&](int row, int column) {
+    return screen.touched(row, column) && !IsBlankCode(screen.At(row, column).character);
+  };
+  int last = console::kScreenRows;
+  auto row_shows = [&](int row, int from) {
+    for (int column = from; column <= console::kScreenColumns; ++column) {
+      if (shows_glyph(row, column)) return true;
+    }
+    return false;
+  };
+  while (last >= 1 && !row_shows(last, 1)) --last;
+  const int column = std::min(screen.column(), console::kScreenColumns + 1);
+  if (last == screen.row() && column <= console::kScreenColumns && !row_shows(last, column)) {
+    return {last, column};
+  }
+  // Rows the program never wrote on are the terminal's as they were.
+  int first_touched = 1;
+  auto row_touched = [&](int row) {
+    for (int c = 1; c <= console::kScreenColumns; ++c) {
+      if (screen.touched(row, c)) return true;
+    }
+    return false;
+  };
+  while (first_touched <= console::kScreenRows && !row_touched(first_touched)) ++first_touched;
+  return {std::max(last + 1, first_touched), 1};
 }
 
 // The screen was never seen: below the notice, the last row the program

@@ -43,6 +43,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColourModeTest,
                                return std::string("Ansi16");
                              case ColourMode::k256:
                                return std::string("Colours256");
+                             case ColourMode::kNone:
+                               return std::string("NoColour");
                              case ColourMode::kTrueColour:
                                break;
                            }

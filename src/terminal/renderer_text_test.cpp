@@ -62,14 +62,15 @@ TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
   EXPECT_EQ(terminal.RowText(24, 80), std::string(80, '-'));
   EXPECT_EQ(terminal.RowText(25, 6), "----- ");
 
-  // The report is the last word: the model paints nothing over it, and the
-  // cursor is shown where the report left it.
+  // The report is the last word: the model paints nothing over it, the
+  // cursor stays where the report left it, and from there on the terminal
+  // has its own colours.
   std::string after;
   screen.PrintText("more", true);
   renderer.Render(screen, after);
   EXPECT_EQ(after, "");
   renderer.RenderRelease(screen, after);
-  EXPECT_EQ(after, "");
+  EXPECT_EQ(after, "\x1b[0m\x1b[J");
 }
 
 }  // namespace

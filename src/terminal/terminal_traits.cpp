@@ -26,7 +26,10 @@ struct Described {
   bool background_erase = false;
   bool scroll_region = false;
   bool repeat = false;
+  bool colours = false;
   bool colours_256 = false;
+  bool bold = false;
+  bool reverse = false;
 };
 
 #if ASTAVOLTRIX_TERMINFO
@@ -51,6 +54,10 @@ std::optional<Described> Describe(const std::string& term) {
   found.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
   found.scroll_region = HasString("csr") && (HasString("dl") || HasString("dl1"));
   found.repeat = HasString("rep");
+  found.colours = tigetnum(const_cast<char*>("colors")) >= 8 &&
+                  (HasString("setaf") || HasString("setf"));
+  found.bold = HasString("bold");
+  found.reverse = HasString("rev");
   // The renderer sends the 256-colour SGR forms only where the entry's own
   // foreground sequence is of that form.
   const char* setaf = tigetstr(const_cast<char*>("setaf"));
@@ -93,7 +100,7 @@ bool LocaleIsUtf8() {
 
 }  // namespace
 
-TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm) {
+TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm, bool no_colour) {
   TerminalTraits traits;
   const std::optional<Described> described = Describe(std::string(term));
   if (described) {
@@ -103,6 +110,8 @@ TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm) {
     traits.background_erase = described->background_erase;
     traits.scroll_region = described->scroll_region;
     traits.repeat = described->repeat;
+    traits.bold = described->bold;
+    traits.reverse = described->reverse;
     if (described->colours_256) traits.colours = ColourMode::k256;
   }
   if (term == "linux" || term.starts_with("linux-")) {
@@ -115,6 +124,14 @@ TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm) {
   } else if (!described && term.find("256color") != std::string_view::npos) {
     traits.colours = ColourMode::k256;
   }
+  // The dumb terminal has no entry in a build without terminfo, and no
+  // colours in any.
+  if (no_colour || (described && !described->colours)) {
+    traits.colours = ColourMode::kNone;
+    // An erase blanks in the background colour alone, never in reverse
+    // video: the marked blanks are written as blanks.
+    traits.background_erase = false;
+  }
   traits.utf8 = LocaleIsUtf8();
   return traits;
 }
@@ -122,7 +139,10 @@ TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm) {
 TerminalTraits TraitsFromEnvironment() {
   const char* term = std::getenv("TERM");
   const char* colorterm = std::getenv("COLORTERM");
-  return TraitsFor(term ? term : "", colorterm ? colorterm : "");
+  // Set to anything but empty, NO_COLOR asks for no colour.
+  const char* no_colour = std::getenv("NO_COLOR");
+  return TraitsFor(term ? term : "", colorterm ? colorterm : "",
+                   no_colour != nullptr && *no_colour != '\0');
 }
 
 }  // namespace terminal

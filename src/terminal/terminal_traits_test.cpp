@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace terminal {
@@ -29,7 +30,8 @@ class EnvironmentTest : public ::testing::Test {
       unsetenv(name);
     }
   }
-  static constexpr const char* kNames[] = {"TERM", "COLORTERM", "LC_ALL", "LC_CTYPE", "LANG"};
+  static constexpr const char* kNames[] = {"TERM",     "COLORTERM", "NO_COLOR",
+                                           "LC_ALL",   "LC_CTYPE",  "LANG"};
   std::vector<std::optional<std::string>> saved_;
 };
 
@@ -57,6 +59,7 @@ TEST_F(EnvironmentTest, TraitsFromTermColortermAndLocale) {
   for (const Case& c : cases) {
     Set("TERM", c.term ? std::optional<std::string>(c.term) : std::nullopt);
     Set("COLORTERM", c.colorterm ? std::optional<std::string>(c.colorterm) : std::nullopt);
+    Set("NO_COLOR", std::nullopt);
     Set("LC_ALL", std::nullopt);
     Set("LC_CTYPE", std::nullopt);
     Set("LANG", c.lang ? std::optional<std::string>(c.lang) : std::nullopt);
@@ -64,6 +67,14 @@ TEST_F(EnvironmentTest, TraitsFromTermColortermAndLocale) {
     EXPECT_EQ(traits.colours, c.colours) << c.term;
     EXPECT_EQ(traits.linux_console, c.linux_console) << c.term;
     EXPECT_EQ(traits.utf8, c.utf8) << c.term << " " << (c.lang ? c.lang : "");
+  }
+  // NO_COLOR counts when it is not empty.
+  Set("TERM", "xterm-256color");
+  for (const auto& [value, colours] : {std::pair{"", ColourMode::k256},
+                                       std::pair{"1", ColourMode::kNone},
+                                       std::pair{"no", ColourMode::kNone}}) {
+    Set("NO_COLOR", value);
+    EXPECT_EQ(TraitsFromEnvironment().colours, colours) << "NO_COLOR=" << value;
   }
   EXPECT_EQ(setlocale(LC_CTYPE, nullptr), global_before);
 }
@@ -88,14 +99,14 @@ TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
       // Neither erases characters nor in the current background.
       {"screen", true, false, false, true, false, ColourMode::kAnsi16},
       {"tmux-256color", true, false, false, true, false, ColourMode::k256},
-      // Cursor addressing, but no scroll region with delete-line.
-      {"vt100", true, false, false, false, false, ColourMode::kAnsi16},
+      // Cursor addressing, but no scroll region with delete-line, no colours.
+      {"vt100", true, false, false, false, false, ColourMode::kNone},
 #else
       // Without terminfo every name but dumb is an ANSI terminal.
       {"xterm", true, true, true, true, false, ColourMode::kAnsi16},
       {"xterm-256color", true, true, true, true, false, ColourMode::k256},
 #endif
-      {"dumb", false, false, false, false, false, ColourMode::kAnsi16},
+      {"dumb", false, false, false, false, false, ColourMode::kNone},
       {"no-such-terminal-here", true, true, true, true, false, ColourMode::kAnsi16},
       {"", true, true, true, true, false, ColourMode::kAnsi16},
   };
@@ -107,6 +118,19 @@ TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
     EXPECT_EQ(traits.scroll_region, c.scroll_region) << c.term;
     EXPECT_EQ(traits.repeat, c.repeat) << c.term;
     EXPECT_EQ(traits.colours, c.colours) << c.term;
+  }
+  // No colour where the entry has none or the user wants none; bold and
+  // reverse video as the entry has them.
+#if ASTAVOLTRIX_TERMINFO
+  const TerminalTraits vt100 = TraitsFor("vt100", "");
+  EXPECT_EQ(vt100.colours, ColourMode::kNone);
+  EXPECT_TRUE(vt100.bold && vt100.reverse);
+  EXPECT_FALSE(vt100.background_erase);
+#endif
+  for (const char* term : {"xterm-256color", "linux", "no-such-terminal-here"}) {
+    const TerminalTraits plain = TraitsFor(term, "truecolor", /*no_colour=*/true);
+    EXPECT_EQ(plain.colours, ColourMode::kNone) << term;
+    EXPECT_TRUE(plain.bold && plain.reverse) << term;
   }
   // COLORTERM adds 24-bit colour to what the entry says.
   const TerminalTraits direct = TraitsFor("xterm-256color", "truecolor");

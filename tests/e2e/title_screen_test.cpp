@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "calculator_screens.h"
 #include "golden_screen.h"
@@ -140,7 +144,7 @@ TEST(TitleScreenTest, UnchangedScreenCostsNothingMore) {
 // erase, and a name with no description at all (taken for ANSI), show the
 // same screen.
 TEST(TitleScreenTest, SameScreenWhateverTheTerminalsSequences) {
-  for (const char* name : {"screen", "tmux-256color", "vt100", "no-such-terminal-anywhere"}) {
+  for (const char* name : {"screen", "tmux-256color", "no-such-terminal-anywhere"}) {
     SCOPED_TRACE(name);
     PtyTerminal term;
     PtyOptions options;
@@ -148,6 +152,66 @@ TEST(TitleScreenTest, SameScreenWhateverTheTerminalsSequences) {
     ASSERT_TRUE(StartCalculator(term, options));
     ASSERT_TRUE(term.WaitForQuiet());
     ExpectTitleScreen(term, 80);
+  }
+}
+
+// The parameters of every SGR sequence in bytes.
+std::vector<int> SgrParameters(std::string_view bytes) {
+  std::vector<int> found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
+       at = bytes.find("\x1b[", at + 2)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string_view::npos || bytes[end] != 'm') continue;
+    int value = 0;
+    for (char c : bytes.substr(at + 2, end - at - 2)) {
+      if (c == ';') {
+        found.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (c - '0');
+      }
+    }
+    found.push_back(value);
+  }
+  return found;
+}
+
+// Without colour, wanted so (NO_COLOR) or for want of it (a vt100): not one
+// colour sequence, and still the drawing's block in reverse video and the
+// bright texts in bold.
+TEST(TitleScreenTest, NoColourWhereNoneIsWantedOrPossible) {
+  const std::vector<std::map<std::string, std::optional<std::string>>> environments = {
+      {{"NO_COLOR", "1"}},
+      {{"TERM", "vt100"}},
+  };
+  for (const auto& env : environments) {
+    SCOPED_TRACE(env.begin()->first + "=" + env.begin()->second.value());
+    PtyTerminal term;
+    PtyOptions options;
+    options.env = env;
+    ASSERT_TRUE(StartCalculator(term, options));
+    ASSERT_TRUE(term.WaitForQuiet());
+    for (const int parameter : SgrParameters(term.output())) {
+      EXPECT_FALSE((parameter >= 30 && parameter <= 49) || (parameter >= 90 && parameter <= 107))
+          << "SGR " << parameter;
+    }
+    for (int row = 1; row <= 21; ++row) {
+      if (row != 3 && row != 4) {
+        EXPECT_EQ(term.RowTrimmed(row), kTitleRows[row - 1]) << row;
+      }
+      for (int column = 1; column <= 80; ++column) {
+        const Cell cell = term.Cell(row, column);
+        const bool block = row >= 5 && row <= 20 && column >= 4 && column <= 76;
+        ASSERT_EQ(cell.reverse, block) << row << "," << column;
+        // The title, the drawing and the instruction are bright; the credit
+        // lines are green.
+        if (cell.text != " ") {
+          ASSERT_EQ(cell.bold, row != 3 && row != 4) << row << "," << column;
+        }
+      }
+    }
+    term.Send(keys::kEnter);
+    EXPECT_EQ(term.WaitForExit(), Exited(0));
   }
 }
 
