@@ -143,6 +143,35 @@ INSTANTIATE_TEST_SUITE_P(EveryOwnEnd, KeyLabelsTest, ::testing::Range(0, kOwnEnd
                            return name;
                          });
 
+// On a light terminal the shell goes on on its own background after every
+// way out the program takes itself: below the last words the terminal has its
+// own colours again, the words themselves keep the program's. (A crash gives
+// back only what the undo stack holds.)
+TEST(LightTerminalTest, ShellGoesOnOnItsOwnBackground) {
+  for (const WayOut& way : kWaysOut) {
+    if (way.status == Killed(SIGSEGV) || way.status == Killed(SIGABRT)) continue;
+    SCOPED_TRACE(way.name);
+    PtyTerminal term;
+    PtyOptions options;
+    options.default_colours = {{{0x20, 0x20, 0x20}, {0xFF, 0xFF, 0xFF}}};
+    ASSERT_TRUE(StartCalculator(term, options));
+    way.leave(term);
+    ASSERT_EQ(term.WaitForExit(), way.status);
+    int last = term.rows();
+    while (last >= 1 && term.RowTrimmed(last).empty()) --last;
+    ASSERT_GE(last, 1) << term.ScreenDump();
+    const std::string words = term.RowTrimmed(last);
+    const int first_glyph = static_cast<int>(words.find_first_not_of(' ')) + 1;
+    EXPECT_EQ(term.Cell(last, first_glyph).bg.Vga(), 0) << term.ScreenDump();
+    for (int row = last + 1; row <= term.rows(); ++row) {
+      for (int column = 1; column <= term.columns(); ++column) {
+        ASSERT_EQ(term.Cell(row, column).bg.kind, Colour::Kind::kDefault)
+            << row << "," << column << "\n" << term.ScreenDump();
+      }
+    }
+  }
+}
+
 TEST(StopAndContinueTest, StoppedTerminalIsRestoredAndRepaintedAfter) {
   PtyTerminal term;
   PtyOptions options;

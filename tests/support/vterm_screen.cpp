@@ -46,6 +46,18 @@ void VtermScreen::SetPaletteColour(int index, std::uint8_t red, std::uint8_t gre
   vterm_state_set_palette_color(state_, index, &colour);
 }
 
+void VtermScreen::SetDefaultColours(std::uint8_t fg_red, std::uint8_t fg_green,
+                                    std::uint8_t fg_blue, std::uint8_t bg_red,
+                                    std::uint8_t bg_green, std::uint8_t bg_blue) {
+  VTermColor foreground;
+  VTermColor background;
+  vterm_color_rgb(&foreground, fg_red, fg_green, fg_blue);
+  vterm_color_rgb(&background, bg_red, bg_green, bg_blue);
+  // Cells in the default colours keep them as such: shown so far or not,
+  // they show these.
+  vterm_state_set_default_colors(state_, &foreground, &background);
+}
+
 void VtermScreen::set_bold_is_bright(bool on) { vterm_state_set_bold_highbright(state_, on ? 1 : 0); }
 
 std::optional<VTermScreenCell> VtermScreen::RawCell(int row, int column) const {

@@ -49,6 +49,10 @@ class VtermScreen {
   }
   // Colour `index` (0-15) of the palette that SGR 30-37 and 90-97 select.
   void SetPaletteColour(int index, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+  // The terminal's own colours, which SGR 0 and SGR 39 / 49 select: a light
+  // terminal is dark text on white.
+  void SetDefaultColours(std::uint8_t fg_red, std::uint8_t fg_green, std::uint8_t fg_blue,
+                         std::uint8_t bg_red, std::uint8_t bg_green, std::uint8_t bg_blue);
   // Bold text in colours 0-7 is shown in the bright colours 8-15.
   void set_bold_is_bright(bool on);
 

@@ -1,8 +1,9 @@
 // The README's pictures of the screen, made from what a terminal shows while
 // the real program runs.
 //
-//   screenshot DIR                  writes DIR/title-screen.svg and
-//                                   DIR/result-screen.svg
+//   screenshot DIR                  writes DIR/title-screen.svg,
+//                                   DIR/result-screen.svg and
+//                                   DIR/light-terminal-after.svg
 //   screenshot --check DOC SCRATCH  writes them into SCRATCH and fails unless
 //                                   they equal DOC's byte for byte
 
@@ -31,14 +32,21 @@ struct Scene {
   std::function<::testing::AssertionResult(PtyTerminal&)> steps;
   // The keys that end the program from there.
   const char* leave;
+  // The picture is taken after the end, on a light terminal, once this has
+  // shown what the shell writes next; none: taken at the moment above.
+  std::function<void(PtyTerminal&)> after_end;
 };
 
 const std::vector<Scene>& Scenes() {
   static const std::vector<Scene> scenes = {
       {"title-screen.svg", "The title screen, waiting for R1",
-       [](PtyTerminal&) { return ::testing::AssertionSuccess(); }, keys::kEnter},
+       [](PtyTerminal&) { return ::testing::AssertionSuccess(); }, keys::kEnter, nullptr},
       {"result-screen.svg", "R1 = R2 = C1 = 1: the frequency and the choice that follows",
-       [](PtyTerminal& term) { return Calculate(term, "1", "1", "1"); }, keys::kEsc},
+       [](PtyTerminal& term) { return Calculate(term, "1", "1", "1"); }, keys::kEsc, nullptr},
+      {"light-terminal-after.svg",
+       "A light terminal after the farewell: the shell goes on on its own background",
+       [](PtyTerminal&) { return ::testing::AssertionSuccess(); }, keys::kEnter,
+       [](PtyTerminal& term) { term.Inject("$ ls\r\nastavoltrix.1  README.md\r\n$ "); }},
   };
   return scenes;
 }
@@ -48,6 +56,7 @@ std::string Paint(const Scene& scene) {
   PtyTerminal term;
   PtyOptions options;
   options.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+  if (scene.after_end) options.default_colours = {{{0x20, 0x20, 0x20}, {0xFF, 0xFF, 0xFF}}};
   ::testing::AssertionResult done = StartCalculator(term, options);
   if (done) done = scene.steps(term);
   // The frame is complete only once the program has stopped writing.
@@ -56,9 +65,17 @@ std::string Paint(const Scene& scene) {
     std::cerr << scene.file << ": " << done.message() << "\n";
     return "";
   }
-  std::string svg = ToSvg(Capture(term), scene.title);
+  std::string svg;
+  if (!scene.after_end) svg = ToSvg(Capture(term), scene.title);
   term.Send(scene.leave);
-  if (term.WaitForExit() != Exited(0)) std::cerr << scene.file << ": the program did not end\n";
+  if (term.WaitForExit() != Exited(0)) {
+    std::cerr << scene.file << ": the program did not end\n";
+    return "";
+  }
+  if (scene.after_end) {
+    scene.after_end(term);
+    svg = ToSvg(Capture(term), scene.title);
+  }
   return svg;
 }
 

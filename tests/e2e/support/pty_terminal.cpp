@@ -249,6 +249,10 @@ void PtyTerminal::Inject(std::string_view bytes) {
     }
   }
   vterm_.set_bold_is_bright(options.bold_is_bright);
+  if (options.default_colours) {
+    const auto& [fg, bg] = *options.default_colours;
+    vterm_.SetDefaultColours(fg.red, fg.green, fg.blue, bg.red, bg.green, bg.blue);
+  }
   if (options.rows != rows() || options.columns != columns()) {
     vterm_.Resize(options.rows, options.columns);
   }

@@ -15,6 +15,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/vterm_screen.h"
@@ -59,6 +60,10 @@ struct PtyOptions {
   // Bold text in colours 0-7 is shown in the bright colours 8-15, as many
   // terminals do.
   bool bold_is_bright = false;
+  // The terminal's own colours (SGR 0, 39, 49), set before anything is
+  // shown: {{0x20, 0x20, 0x20}, {0xFF, 0xFF, 0xFF}} is a light terminal.
+  // None: libvterm's own (#F0F0F0 on black).
+  std::optional<std::pair<Rgb, Rgb>> default_colours;
   // The program in the stand-in shell's own process group instead of a job
   // of its own, as `sh -c`, setsid or a remote shell leave a program: the
   // group is orphaned (its other member's parent is outside the session),
