@@ -82,15 +82,19 @@ errors::ErrorCode LinuxPrinterDevice::Open() {
     has_status = false;
   }
   if (::isatty(fd)) {
-    // A serial line standing in for the printer: every byte must pass as it
-    // is, no CR/LF translation, no flow-control characters taken out.
+    // A serial line or a terminal standing in for the printer: every byte
+    // must pass as it is, no CR/LF translation, no flow-control characters
+    // taken out. It belongs to someone else, so what it was set to is given
+    // back at close.
     termios mode;
-    bool raw = ::tcgetattr(fd, &mode) == 0;
+    bool raw = found_settings_.Take(fd);
     if (raw) {
+      mode = found_settings_.found();
       ::cfmakeraw(&mode);
       raw = ::tcsetattr(fd, TCSANOW, &mode) == 0;
     }
     if (!raw) {
+      found_settings_.Restore();
       ::close(fd);
       return errors::kDeviceUnavailable;
     }
@@ -164,6 +168,7 @@ void LinuxPrinterDevice::Close() {
   // The abort setting belongs to the driver, not to our descriptor: give the
   // next user of the printer the driver's patient default back.
   if (has_status_) ::ioctl(fd_, LPABORT, 0);
+  found_settings_.Restore();
   ::close(fd_);
   fd_ = -1;
   has_status_ = false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "errors/error_code.h"
+#include "printer/found_settings.h"
 #include "printer/printer_device.h"
 
 namespace printer {
@@ -47,6 +48,8 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // character device standing in for a printer does not.
   bool has_status_ = false;
   std::string_view path_;
+  // A terminal's settings before the device made it raw.
+  FoundSettings found_settings_;
   std::string node_;  // empty: the first of the two usual nodes
   Interruption interruption_;
 };

@@ -1,10 +1,17 @@
 #include "printer/linux_printer_device.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace printer {
 namespace {
@@ -48,6 +55,68 @@ TEST(LinuxPrinterDeviceTest, ClosedDeviceTakesNothing) {
   EXPECT_EQ(device.Write('x'), errors::kDeviceUnavailable);
   EXPECT_EQ(device.path(), "");
   device.Close();
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A terminal named as the printer is someone else's: it is made raw for the
+// printout and given back as it was, however the device is let go.
+TEST(LinuxPrinterDeviceTest, ATerminalIsRawWhileOpenAndGivenBackAsFound) {
+  struct Case {
+    const char* what;
+    std::function<void(std::optional<LinuxPrinterDevice>&)> let_go;
+    bool device_let_go;  // else the process would end right after
+  };
+  const Case cases[] = {
+      {"closed", [](std::optional<LinuxPrinterDevice>& device) { device->Close(); }, true},
+      {"destroyed", [](std::optional<LinuxPrinterDevice>& device) { device.reset(); }, true},
+      {"a crash handler",
+       [](std::optional<LinuxPrinterDevice>&) { RestoreFoundSettingsFromSignal(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string path = ::ptsname(master);
+    // The other user of the terminal, who must find it as it was.
+    const int other = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    termios found;
+    ASSERT_EQ(::tcgetattr(other, &found), 0);
+    ASSERT_NE(found.c_lflag & ICANON, 0u);
+    ASSERT_NE(found.c_oflag & OPOST, 0u);
+
+    std::optional<LinuxPrinterDevice> device(std::in_place, path);
+    ASSERT_EQ(device->Open(), errors::kNoError);
+    termios during;
+    ASSERT_EQ(::tcgetattr(other, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    for (char c : std::string("A\r\n")) ASSERT_EQ(device->Write(c), errors::kNoError);
+    char got[8] = {};
+    ASSERT_EQ(::read(master, got, sizeof got), 3);
+    EXPECT_STREQ(got, "A\r\n");  // no line end translated
+
+    c.let_go(device);
+    termios after;
+    ASSERT_EQ(::tcgetattr(other, &after), 0);
+    EXPECT_TRUE(SameSettings(after, found));
+    if (c.device_let_go) {
+      // Given back once: what the other user sets later stays.
+      ASSERT_EQ(::tcsetattr(other, TCSANOW, &during), 0);
+      RestoreFoundSettingsFromSignal();
+      device.reset();
+      ASSERT_EQ(::tcgetattr(other, &after), 0);
+      EXPECT_TRUE(SameSettings(after, during));
+    }
+    device.reset();
+    ::close(other);
+    ::close(master);
+  }
 }
 
 }  // namespace

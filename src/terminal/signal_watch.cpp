@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "printer/found_settings.h"
 #include "terminal/undo_stack.h"
 #include "terminal/write_all.h"
 
@@ -68,6 +69,9 @@ void OnCrash(int sig) {
     }
     crash_undo->UndoFromSignal(DeadlineIn(kCrashPatience));
   }
+  // A terminal standing in for the printer is someone else's: its settings
+  // go back too, which otherwise only the printer's close would do.
+  printer::RestoreFoundSettingsFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);
 }

@@ -1,10 +1,18 @@
 // The printed report through the real program and its Linux printer device,
 // with a stand-in for the printer's device node preloaded.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -176,6 +184,100 @@ TEST_F(PrinterTest, PrintScreenCopiesTheScreenInTheCodePageOrBeepsAndTheWaitGoes
                        kDefaultTimeout, "a new cycle"));
       EXPECT_EQ(term.bell_count(), 1);
     }
+  }
+}
+
+// Another terminal, named as the printer: the test holds its master side,
+// which reads what is printed, and an open descriptor of its own on it, as
+// the user of that terminal would.
+class OtherTerminal {
+ public:
+  OtherTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    path_ = ::ptsname(master_);
+    user_ = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  }
+  ~OtherTerminal() {
+    if (user_ >= 0) ::close(user_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ok() const { return user_ >= 0; }
+  const std::string& path() const { return path_; }
+  termios Settings() const {
+    termios now{};
+    ::tcgetattr(user_, &now);
+    return now;
+  }
+  bool Raw() const { return (Settings().c_lflag & ICANON) == 0; }
+  // Its output stopped, as by XOFF: a printer on it takes no byte.
+  bool Stop() { return ::tcflow(user_, TCOOFF) == 0; }
+  std::string Read() {
+    std::string got;
+    char buffer[512];
+    ::fcntl(master_, F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    return got;
+  }
+
+ private:
+  int master_ = -1;
+  int user_ = -1;
+  std::string path_;
+};
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// A terminal named as the printer is made raw for the printout and left as
+// it was found however the program ends: after the report, or by a signal
+// (a crash included) while the printer takes nothing.
+TEST_F(PrinterTest, ATerminalAsThePrinterIsLeftAsItWasFound) {
+  struct Case {
+    const char* what;
+    const char* variable;  // which names the terminal
+    int sig;               // 0: the report, then the end
+    ExitStatus status;
+  };
+  const Case cases[] = {
+      {"the report, then the end", "PRINTER", 0, Exited(0)},
+      {"named by LPDEST, the report, then the end", "LPDEST", 0, Exited(0)},
+      {"SIGTERM while it takes nothing", "PRINTER", SIGTERM, Killed(SIGTERM)},
+      {"SIGHUP while it takes nothing", "PRINTER", SIGHUP, Killed(SIGHUP)},
+      {"SIGINT while it takes nothing", "PRINTER", SIGINT, Killed(SIGINT)},
+      {"a crash while it takes nothing", "PRINTER", SIGSEGV, Killed(SIGSEGV)},
+  };
+  // A crash leaves no core behind.
+  const rlimit no_core{0, 0};
+  ASSERT_EQ(::setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OtherTerminal other;
+    ASSERT_TRUE(other.ok());
+    const termios found = other.Settings();
+    ASSERT_FALSE(other.Raw());
+    PtyOptions options;
+    options.env[c.variable] = other.path();
+    options.env["CUPS_SERVER"] = "/nonexistent/astavoltrix-test.sock";
+    PtyTerminal term;
+    ASSERT_TRUE(StartCalculator(term, options));
+    ASSERT_TRUE(Calculate(term, "4.7", "47", "10"));
+    if (c.sig == 0) {
+      term.Send("p");
+      ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
+      EXPECT_EQ(other.Read(), testing_support::kReportFor4_7_47_10);
+      term.Send(keys::kEnter);  // an empty R1 ends the program
+    } else {
+      ASSERT_TRUE(other.Stop());
+      term.Send("p");
+      // Raw: the device has it open and waits for it to take a byte.
+      ASSERT_TRUE(term.WaitFor([&] { return other.Raw(); }, kDefaultTimeout, "the printer open"));
+      term.Signal(c.sig);
+    }
+    EXPECT_EQ(term.WaitForExit(), c.status);
+    EXPECT_TRUE(SameSettings(other.Settings(), found));
   }
 }
 
