@@ -178,7 +178,9 @@ TEST_F(PrintServerTest, ReportGoesToTheChosenQueueByteForByte) {
     EXPECT_EQ(job->title, "Astavoltrix report");
     EXPECT_EQ(job->format, "text/plain");
     for (const char* queue : kQueues) {
-      if (queue != c.queue) EXPECT_EQ(server_->Jobs(queue).size(), before[queue]) << queue;
+      if (queue != c.queue) {
+        EXPECT_EQ(server_->Jobs(queue).size(), before[queue]) << queue;
+      }
     }
     EXPECT_EQ(term_->bell_count(), 0);
     term_.reset();
