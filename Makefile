@@ -7,10 +7,16 @@ FUZZ_SECONDS ?= 60
 FUZZ_RUNS ?= 10000000
 
 ARM64_BUILD ?= build-arm64
-ARM64_PACKAGES = g++-aarch64-linux-gnu qemu-user libboost-dev googletest
+# The arm64 program links Debian's arm64 terminfo library; its tests run it
+# under qemu, which loads the arm64 print-server library.
+ARM64_BUILD_PACKAGES = g++-aarch64-linux-gnu libboost-dev libncurses-dev:arm64
+ARM64_PACKAGES = $(ARM64_BUILD_PACKAGES) qemu-user googletest libcups2:arm64
+PACKAGE_BUILD ?= build-package
+ARM64_PACKAGE_BUILD ?= build-package-arm64
+PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
 
-.PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install package lint pictures \
-	arm64 arm64-configure test-arm64 package-arm64
+.PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install uninstall package lint \
+	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,7 +31,7 @@ configure: deps
 # way to end with any other status of a recipe's: after an error stop (1) it
 # says so in its own words and ends with 2.
 run:
-	@tools/ensure-packages cmake g++ make pkg-config libncurses-dev libcups2-dev
+	@tools/ensure-packages $(PROGRAM_PACKAGES)
 	@test -x $(BUILD)/astavoltrix || echo "Building astavoltrix (the first time only)..."
 	@test -f $(BUILD)/CMakeCache.txt || { mkdir -p $(BUILD) && \
 	  cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >$(BUILD)/configure.log 2>&1 || \
@@ -106,21 +112,41 @@ pictures: build
 	$(BUILD)/tests/e2e/pictures/screenshot doc
 
 PREFIX ?= /usr/local
-install: build
+# The program alone, built in $(BUILD) if need be: no test is built and no
+# test package installed. make uninstall removes what the last install put,
+# by the list CMake kept of it.
+install:
+	@tools/ensure-packages $(PROGRAM_PACKAGES)
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target astavoltrix compressed_docs
 	cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# A Debian package of the program and its manual page, in $(BUILD);
-# make package ARCH=arm64 (or package-arm64): the arm64 one, in $(ARM64_BUILD).
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	@while read -r file; do rm -fv "$$file"; done < $(BUILD)/install_manifest.txt
+	@rm -f $(BUILD)/install_manifest.txt
+
+# A Debian package of the program alone, built as a distribution builds it
+# (hardening flags, no source paths, time stamps from the last commit), in
+# $(PACKAGE_BUILD); make package ARCH=arm64 (or package-arm64): the arm64 one,
+# in $(ARM64_PACKAGE_BUILD).
 ifeq ($(ARCH),arm64)
 package: package-arm64
 else
-package: build
-	cd $(BUILD) && cpack
+package:
+	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev
+	@JOBS=$(JOBS) tools/build-package $(PACKAGE_BUILD) amd64
 endif
 
-package-arm64: arm64-configure
-	cmake --build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix compressed_docs
-	cd $(ARM64_BUILD) && cpack
+package-arm64:
+	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev $(ARM64_BUILD_PACKAGES)
+	@JOBS=$(JOBS) tools/build-package $(ARM64_PACKAGE_BUILD) arm64
+
+# Both packages built twice in two checkouts of the last commit, compared
+# byte for byte, and checked by lintian.
+reproducible:
+	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev git lintian $(ARM64_BUILD_PACKAGES)
+	@JOBS=$(JOBS) tools/check-reproducible
 
 # clang-format and clang-tidy (16, which knows std::source_location) over the
 # sources; both must be clean.
@@ -134,4 +160,4 @@ deps:
 	  libcups2-dev cups-daemon cups-client libncurses-dev
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD)
+	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD) $(PACKAGE_BUILD) $(ARM64_PACKAGE_BUILD)
