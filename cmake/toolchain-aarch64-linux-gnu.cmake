@@ -1,7 +1,8 @@
 # Cross-building for 64-bit Arm Linux with Debian's g++-aarch64-linux-gnu.
-# The program is linked statically (see CMakeLists.txt), so it runs on any
-# arm64 Linux; the tests link dynamically against Debian's arm64 libraries
-# and run under qemu-aarch64 with those as their root.
+# The program and the tests link dynamically against Debian's arm64
+# libraries: the cross C library under /usr/aarch64-linux-gnu, the multiarch
+# ones (terminfo) under /usr/lib/aarch64-linux-gnu; the tests run under
+# qemu-aarch64 with the former as their root.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
