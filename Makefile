@@ -71,11 +71,12 @@ arm64-configure:
 test-arm64: arm64-configure
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS)
 	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(JOBS)
-	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test e2e_terminfo_test
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test e2e_terminfo_test e2e_print_server_test
 	@tests/shell/foreign_program_test.sh $(ARM64_BUILD)/astavoltrix qemu-aarch64
-	@for test in calculation terminfo; do \
-	  ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64) \
-	    $(BUILD)/tests/e2e_$${test}_test --gtest_brief=1 || exit 1; done
+	@export ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64); \
+	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1 && \
+	  $(BUILD)/tests/e2e_terminfo_test --gtest_brief=1 && \
+	  $(BUILD)/tests/e2e_print_server_test --gtest_brief=1 --gtest_filter='*ChosenQueue*'
 
 # Figures, not pass or fail: one table, each figure beside what it is
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.

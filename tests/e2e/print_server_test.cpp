@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,11 +91,16 @@ class PrintServerTest : public ::testing::Test {
     PtyOptions options;
     options.answer_kitty_query = kitty;
     if (!args.empty()) {
-      options.argv = {ASTAVOLTRIX_BINARY};
+      options.argv = ProgramCommand();
       options.argv.insert(options.argv.end(), args.begin(), args.end());
     }
-    options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
-    options.env["FAKE_PRINTER_MODE"] = "absent";
+    // Another architecture's program under its emulator cannot take this
+    // machine's stand-in library; it runs with the real device nodes, of
+    // which a machine that runs the tests has none.
+    if (std::getenv("ASTAVOLTRIX_EMULATOR") == nullptr) {
+      options.env["LD_PRELOAD"] = FAKE_PRINTER_LIBRARY;
+      options.env["FAKE_PRINTER_MODE"] = "absent";
+    }
     options.env["CUPS_SERVER"] = server_->socket_path();
     options.env["HOME"] = ClientPath(kPlainHome);
     options.env["CUPS_SERVERROOT"] = ClientPath(kPlainSystem);
