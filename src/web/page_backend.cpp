@@ -1,0 +1,132 @@
+#include "web/page_backend.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "terminal/clock.h"
+#include "terminal/handshake.h"
+#include "web/page_link.h"
+
+namespace web {
+namespace {
+
+using terminal::InputEvent;
+using terminal::Micros;
+
+// What xterm.js has: 16 colours (the page's palette is the PC's), the
+// erases in the current background, scroll regions and REP.
+terminal::TerminalTraits PageTraits() {
+  terminal::TerminalTraits traits;
+  traits.colours = terminal::ColourMode::kAnsi16;
+  traits.repeat = true;
+  return traits;
+}
+
+void Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys) {
+  for (const InputEvent& event : events) {
+    if (event.kind == InputEvent::Kind::kKey) {
+      keys.key_downs.emplace_back(event.key);
+    } else if (event.kind == InputEvent::Kind::kKeyDownOnly) {
+      keys.key_downs.emplace_back(std::nullopt);
+    } else if (event.kind == InputEvent::Kind::kPrintScreen) {
+      keys.key_downs.emplace_back(std::nullopt);
+      ++keys.print_screens;
+    }
+  }
+}
+
+}  // namespace
+
+PageBackend::PageBackend() : traits_(PageTraits()), renderer_(traits_) {
+  renderer_.Resize(console::kScreenRows, console::kScreenColumns);
+}
+
+PageBackend::~PageBackend() {
+  if (screen_ != nullptr) Release(*screen_);
+}
+
+void PageBackend::Open(console::Screen& screen) {
+  screen_ = &screen;
+  opened_ = true;
+  // The page's terminal speaks the kitty keyboard protocol, asked for as a
+  // terminal is asked: it then sends every key-down, Esc at once.
+  out_ += terminal::kKittyPush;
+  decoder_.set_kitty_protocol(true);
+  Show();
+}
+
+void PageBackend::Show() {
+  ShowBytes(out_);
+  out_.clear();
+}
+
+void PageBackend::Flush(const console::Screen& screen) {
+  if (!released_) renderer_.Render(screen, out_);
+  Show();
+}
+
+void PageBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
+  Flush(screen);
+  renderer_.RenderRaw(text, out_);
+  Show();
+}
+
+void PageBackend::WriteRawLineEnd(const console::Screen& screen) {
+  Flush(screen);
+  renderer_.RenderRawLineEnd(out_);
+  Show();
+}
+
+void PageBackend::OnBell() {
+  // In order with the rest: what the model shows so far goes first.
+  if (screen_ != nullptr) Flush(*screen_);
+  out_ += '\a';
+  Show();
+}
+
+void PageBackend::Release(const console::Screen& screen) {
+  if (released_ || !opened_) return;
+  released_ = true;
+  // The last frame stays on the page; the modes are undone in the reverse
+  // order of their setting, as on a terminal.
+  renderer_.Render(screen, out_);
+  renderer_.RenderRelease(screen, out_);
+  const terminal::ModeUndos undos = terminal::ModeUndoBytes(traits_);
+  out_ += terminal::kKittyPop;
+  out_ += undos.shape;
+  out_ += undos.visibility;
+  out_ += undos.colours;
+  Show();
+}
+
+console::KeysRead PageBackend::Pump(int timeout_ms) {
+  console::KeysRead keys;
+  // Only a real wait shows the screen first: a look without waiting takes
+  // what was typed before anything new could be seen.
+  if (screen_ != nullptr && timeout_ms != 0) Flush(*screen_);
+  const Micros until = timeout_ms < 0 ? -1 : terminal::NowMicros() + Micros{timeout_ms} * 1000;
+  std::vector<InputEvent> events;
+  for (;;) {
+    const std::string input = TakeInput();
+    const Micros now = terminal::NowMicros();
+    if (!input.empty()) {
+      decoder_.Feed(input, now, events);
+      break;
+    }
+    decoder_.Expire(now, events);
+    if (!events.empty()) break;
+    // -1: no limit.
+    Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
+    if (const auto deadline = decoder_.Deadline()) {
+      const Micros left = std::max<Micros>(0, *deadline - now);
+      if (wait < 0 || left < wait) wait = left;
+    }
+    if (wait == 0) break;
+    WaitForInput(wait < 0 ? -1 : static_cast<int>((wait + 999) / 1000));
+  }
+  Deliver(events, keys);
+  keys.unfinished = decoder_.Deadline().has_value();
+  return keys;
+}
+
+}  // namespace web
