@@ -13,10 +13,11 @@ ARM64_BUILD_PACKAGES = g++-aarch64-linux-gnu libboost-dev libncurses-dev:arm64
 ARM64_PACKAGES = $(ARM64_BUILD_PACKAGES) qemu-user googletest libcups2:arm64
 PACKAGE_BUILD ?= build-package
 ARM64_PACKAGE_BUILD ?= build-package-arm64
+WEB_BUILD ?= build-web
 PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
 
 .PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install uninstall package lint \
-	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible
+	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible web web-configure test-web
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,6 +56,8 @@ test: deps
 	@tools/run-tests --preset sanitize -j $(JOBS)
 	@echo "== the arm64 program under qemu-aarch64"
 	@$(MAKE) --no-print-directory test-arm64
+	@echo "== the web page in headless Chromium, and its figures as WebAssembly"
+	@$(MAKE) --no-print-directory test-web
 
 # The program for 64-bit Arm Linux, static, at $(ARM64_BUILD)/astavoltrix.
 arm64: arm64-configure
@@ -77,6 +80,28 @@ test-arm64: arm64-configure
 	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1 && \
 	  $(BUILD)/tests/e2e_terminfo_test --gtest_brief=1 && \
 	  $(BUILD)/tests/e2e_print_server_test --gtest_brief=1 --gtest_filter='*ChosenQueue*'
+
+# The program as one web page, $(WEB_BUILD)/astavoltrix.html, which opens from
+# disk or from any static server. Its terminal comes from web/package-lock.json.
+web: web-configure
+	@tools/quiet-build $(WEB_BUILD) -j $(JOBS) --target page
+
+web-configure:
+	@tools/ensure-packages cmake make emscripten nodejs libboost-dev
+	@command -v npm >/dev/null || tools/ensure-packages npm
+	@test web/node_modules/.package-lock.json -nt web/package-lock.json || \
+	  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+	@test -f $(WEB_BUILD)/CMakeCache.txt || cmake -S . -B $(WEB_BUILD) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DASTAVOLTRIX_TESTS=OFF >/dev/null
+
+# The page in headless Chromium, and platform_results as WebAssembly against
+# this machine's.
+test-web: web-configure configure
+	@tools/ensure-packages chromium
+	@tools/quiet-build $(WEB_BUILD) -j $(JOBS)
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target web_expected_screens platform_results
+	@tools/test-web $(BUILD) $(WEB_BUILD)
 
 # Figures, not pass or fail: one table, each figure beside what it is
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.
@@ -163,4 +188,4 @@ deps:
 	  libcups2-dev cups-daemon cups-client libncurses-dev
 
 clean:
-	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD) $(PACKAGE_BUILD) $(ARM64_PACKAGE_BUILD)
+	rm -rf $(BUILD) build-sanitize $(BUILD)-bench $(BUILD)-fuzz $(ARM64_BUILD) $(PACKAGE_BUILD) $(ARM64_PACKAGE_BUILD) $(WEB_BUILD)

@@ -67,7 +67,6 @@
     queued.push(encoder.encode(text));
     if (waiting !== null) {
       const { wake, timer } = waiting;
-      waiting = null;
       clearTimeout(timer);
       wake();
     }
@@ -87,6 +86,7 @@
     const wake = restart;
     restart = null;
     status.hidden = true;
+    document.body.dataset.program = "running";
     queued = [];
     // In order with what the terminal has still to show: a full reset.
     term.write("\x1bc");
@@ -154,6 +154,16 @@
   term.onData((text) => {
     if (restart === null) send(text);
   });
+  // Text typed with no key-down the page could take (a phone's keyboard,
+  // a character sent as text) comes as an input event, which the terminal
+  // leaves alone in screen-reader mode. Taken here for both modes, before
+  // the terminal sees it.
+  document.getElementById("terminal").addEventListener("input", (event) => {
+    if (event.inputType !== "insertText" || !event.data || event.isComposing) return;
+    event.stopPropagation();
+    event.target.value = "";
+    if (restart === null) send(event.data);
+  }, { capture: true });
 
   // The buttons: a key's press and release, as if typed.
   for (const button of document.querySelectorAll("#keys button[data-key]")) {
@@ -255,17 +265,23 @@
     },
     waitInput(timeoutMs, wake) {
       if (queued.length) return wake();
-      const timer = timeoutMs >= 0 ? setTimeout(() => {
+      // What the program is doing, for whoever drives the page: "waiting"
+      // only while nothing but a key can go on.
+      document.body.dataset.program = timeoutMs < 0 ? "waiting" : "running";
+      const resume = () => {
         waiting = null;
+        document.body.dataset.program = "running";
         wake();
-      }, timeoutMs) : undefined;
-      waiting = { wake, timer };
+      };
+      const timer = timeoutMs >= 0 ? setTimeout(resume, timeoutMs) : undefined;
+      waiting = { wake: resume, timer };
     },
     print(kind, bytes) {
       printouts.push(new TextDecoder().decode(bytes).replace(/\r\n/g, "\n"));
       if (printouts.length === 1) setTimeout(printNext, 0);
     },
     ended(exitStatus, wake) {
+      document.body.dataset.program = "ended";
       keyFlags = [];
       restart = wake;
       statusText.textContent = statusMessage(exitStatus);

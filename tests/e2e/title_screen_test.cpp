@@ -27,30 +27,23 @@ std::string Foreground(const std::string& text, char colour, int width = 80) {
 }
 
 void ExpectTitleScreen(const PtyTerminal& term, int width) {
-  const std::string black(static_cast<std::size_t>(width), '0');
   for (int row = 1; row <= 21; ++row) {
     SCOPED_TRACE(row);
     const std::string& text = kTitleRows[static_cast<std::size_t>(row - 1)];
-    if (row != 3 && row != 4) {
-      EXPECT_EQ(term.RowTrimmed(row), text);
-    }
-    char colour = 'f';
-    if (row == 3 || row == 4) colour = '2';
-    if (row == 21) colour = 'e';
     if (row == 3 || row == 4) {
       EXPECT_NE(term.RowTrimmed(row), "");
       EXPECT_LE(term.RowTrimmed(row).size(), 80u);
-      EXPECT_EQ(VisibleForeground(term, row), Foreground(term.RowTrimmed(row), '2', width));
+      EXPECT_EQ(VisibleForeground(term, row),
+                Foreground(term.RowTrimmed(row), TitleRowColour(row), width));
     } else {
-      EXPECT_EQ(VisibleForeground(term, row), Foreground(text, colour, width));
+      EXPECT_EQ(term.RowTrimmed(row), text);
+      EXPECT_EQ(VisibleForeground(term, row), Foreground(text, TitleRowColour(row), width));
     }
-    std::string background = black;
-    // The drawing is a solid blue block, columns 4 to 76.
-    if (row >= 5 && row <= 20) background.replace(3, 73, std::string(73, '1'));
-    EXPECT_EQ(NearestBackground(term, row), background);
+    EXPECT_EQ(NearestBackground(term, row), TitleRowBackground(row, width));
   }
-  EXPECT_EQ(term.RowTrimmed(22), "R1 =");
-  EXPECT_EQ(VisibleForeground(term, 22).substr(0, 6), "ff.f..");
+  EXPECT_EQ(term.RowTrimmed(kFirstPromptRow), kFirstPrompt);
+  EXPECT_EQ(VisibleForeground(term, kFirstPromptRow).substr(0, kFirstPromptForeground.size()),
+            kFirstPromptForeground);
   for (int row = 23; row <= term.rows(); ++row) EXPECT_EQ(term.RowTrimmed(row), "") << row;
 }
 
@@ -60,8 +53,8 @@ TEST(TitleScreenTest, EveryCellInItsColoursAndTheCursorAtTheFirstPrompt) {
   ASSERT_TRUE(term.WaitForQuiet());
   ExpectTitleScreen(term, 80);
   const CursorState cursor = term.Cursor();
-  EXPECT_EQ(cursor.row, 22);
-  EXPECT_EQ(cursor.column, 6);
+  EXPECT_EQ(cursor.row, kFirstPromptRow);
+  EXPECT_EQ(cursor.column, kFirstPromptCursorColumn);
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.shape, CursorShape::kUnderline);  // overwrite mode: a thin line
   EXPECT_FALSE(term.alt_screen());                   // the screen is taken over, not switched

@@ -28,6 +28,18 @@ const std::vector<std::string> kTitleRows = {
     "Enter the values for R1 and R2 in Kilo Ohms and C1 in uF (10nF = 0.01uF)",
 };
 
+char TitleRowColour(int row) {
+  if (row == 3 || row == 4) return '2';  // the credit lines
+  return row == 21 ? 'e' : 'f';
+}
+
+std::string TitleRowBackground(int row, int width) {
+  std::string background(static_cast<std::size_t>(width), '0');
+  // The drawing is a solid blue block, columns 4 to 76.
+  if (row >= 5 && row <= 20) background.replace(3, 73, std::string(73, '1'));
+  return background;
+}
+
 ::testing::AssertionResult StartCalculator(PtyTerminal& term, PtyOptions options) {
   if (auto started = term.Start(options); !started) return started;
   return term.WaitForRow(22, "R1 = ");

@@ -17,6 +17,17 @@ namespace e2e {
 // Rows 1 to 21 of the title screen, trailing blanks dropped; rows 3 and 4
 // (the credit lines) are checked for colour only.
 extern const std::vector<std::string> kTitleRows;
+// The title screen's colours: the VGA colour (a hex digit) of the visible
+// characters of a row, and the background map of a row of that width.
+// Both the terminal's tests and the page's (through web_expected_screens)
+// hold the screen against these.
+char TitleRowColour(int row);
+std::string TitleRowBackground(int row, int width);
+// The first prompt under the title, its colours, and where the cursor waits.
+inline constexpr int kFirstPromptRow = 22;
+inline constexpr std::string_view kFirstPrompt = "R1 =";
+inline constexpr std::string_view kFirstPromptForeground = "ff.f..";
+inline constexpr int kFirstPromptCursorColumn = 6;
 inline constexpr std::string_view kChoicePrompt =
     "'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...";
 

@@ -1,0 +1,175 @@
+// The page in a real browser for its tests and benchmarks: Debian's
+// Chromium, headless, driven by playwright-core (which brings no browser of
+// its own), the page served from 127.0.0.1 or opened from disk.
+
+import { createServer } from "node:http";
+import { accessSync, constants, readFileSync } from "node:fs";
+import { basename, delimiter, join } from "node:path";
+import { pathToFileURL } from "node:url";
+
+const { chromium } = await import(
+  new URL("../../web/node_modules/playwright-core/index.mjs", import.meta.url).href);
+
+// Nothing in the browser's own background may reach for the network.
+const kBrowserArgs = [
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+  "--disable-gpu",
+];
+
+// Debian's browser, wherever PATH finds it.
+function chromiumPath() {
+  for (const dir of (process.env.PATH ?? "").split(delimiter)) {
+    const path = join(dir, "chromium");
+    try {
+      accessSync(path, constants.X_OK);
+      return path;
+    } catch {
+      // not here
+    }
+  }
+  throw new Error("chromium is not on PATH (Debian's package chromium)");
+}
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: chromiumPath(), args: kBrowserArgs });
+}
+
+// Serves the one file at /NAME and nothing else; every request it gets is
+// kept, so that a test can tell that the page asked for nothing more.
+export async function servePage(path) {
+  const body = readFileSync(path);
+  const name = "/" + basename(path);
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    if (request.url === name) {
+      response.writeHead(200, { "Content-Type": "text/html; charset=utf-8" });
+      response.end(body);
+    } else {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = `http://127.0.0.1:${server.address().port}${name}`;
+  return { url, requests, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export const fileUrl = (path) => pathToFileURL(path).href;
+
+// One page of the program, opened fresh: what it asked the network for,
+// what it printed (window.print is replaced by a record of the print view
+// at each call), its bells and its script errors.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on("request", (request) => requests.push(request.url()));
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  await page.addInitScript(() => {
+    window.printed = [];
+    window.print = () => window.printed.push(document.getElementById("print-view").textContent);
+  });
+  await page.goto(url);
+  await page.waitForFunction(() => window.astavoltrixTerminal !== undefined);
+  await page.evaluate(() => {
+    window.bells = 0;
+    window.astavoltrixTerminal.onBell(() => ++window.bells);
+  });
+  return { page, requests, errors, close: () => context.close() };
+}
+
+// The PC colour (0-15) a cell shows, from the terminal's own cell: its
+// palette entry (ANSI order), or the page's default colours.
+const kCellScript = () => {
+  const term = window.astavoltrixTerminal;
+  const vga = (ansi) => (ansi & 0b1010) | ((ansi & 1) << 2) | ((ansi & 4) >> 2);
+  const hex = "0123456789abcdef";
+  const buffer = term.buffer.active;
+  const rows = [];
+  for (let y = 0; y < term.rows; ++y) {
+    const line = buffer.getLine(buffer.viewportY + y);
+    let text = "", fg = "", bg = "", blink = "";
+    for (let x = 0; x < term.cols; ++x) {
+      const cell = line.getCell(x);
+      const chars = cell.getChars() || " ";
+      text += chars;
+      fg += cell.isFgDefault() ? "7" : cell.isFgPalette() ? hex[vga(cell.getFgColor())] : "?";
+      bg += cell.isBgDefault() ? "0" : cell.isBgPalette() ? hex[vga(cell.getBgColor())] : "?";
+      blink += cell.isBlink() ? "*" : ".";
+    }
+    rows.push({ text, fg, bg, blink });
+  }
+  const cursor = document.querySelector("#terminal .xterm-rows .xterm-cursor");
+  return {
+    cols: term.cols,
+    rows,
+    cursor: {
+      row: buffer.cursorY + 1,
+      column: buffer.cursorX + 1,
+      visible: cursor !== null,
+      shape: cursor === null ? null :
+        [...cursor.classList].find((c) => /^xterm-cursor-(block|underline|bar)$/.test(c)) ?? null,
+    },
+  };
+};
+
+// Every cell of the terminal: rows of text and colour maps, the cursor. The
+// terminal draws on the next animation frame what it has taken in: the
+// cursor is read from what it drew, after two frames.
+export async function screen(page) {
+  await page.evaluate(() => new Promise((resolve) =>
+    requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  return page.evaluate(kCellScript);
+}
+
+export const trimmed = (text) => text.replace(/ +$/, "");
+
+// Waits until the program waits for a key (not in a pause) with the
+// condition true of the screen: the row's text starts with prefix, or the
+// text is on some row.
+export async function waitForRow(page, row, prefix, state = "waiting") {
+  await page.waitForFunction(([row, prefix, state]) => {
+    const buffer = window.astavoltrixTerminal.buffer.active;
+    const line = buffer.getLine(buffer.viewportY + row - 1).translateToString(true);
+    return line.startsWith(prefix) && document.body.dataset.program === state;
+  }, [row, prefix, state]);
+}
+
+export async function waitForText(page, text, state = "waiting") {
+  await page.waitForFunction(([text, state]) => {
+    const term = window.astavoltrixTerminal;
+    const buffer = term.buffer.active;
+    for (let y = 0; y < term.rows; ++y) {
+      if (buffer.getLine(buffer.viewportY + y).translateToString(true).includes(text)) {
+        return document.body.dataset.program === state;
+      }
+    }
+    return false;
+  }, [text, state]);
+}
+
+// Types a value and Enter, and waits for the next prompt or text.
+export async function answer(page, value, then) {
+  await page.keyboard.type(value);
+  await page.keyboard.press("Enter");
+  await waitForText(page, then);
+}
+
+export async function calculate(page, r1, r2, c1, then = "ENTER = continu...") {
+  await answer(page, r1, "R2 = ");
+  await answer(page, r2, "C1 = ");
+  await answer(page, c1, then);
+}
+
+export async function waitForEnd(page) {
+  await page.waitForFunction(() => document.body.dataset.program === "ended");
+  return page.textContent("#status-text");
+}
