@@ -11,5 +11,11 @@ endif()
 set(BOOST_ONLY ${PROJECT_BINARY_DIR}/boost-only)
 file(MAKE_DIRECTORY ${BOOST_ONLY})
 file(CREATE_LINK ${BOOST_HEADERS}/boost ${BOOST_ONLY}/boost SYMBOLIC)
-target_include_directories(astavoltrix_numeric SYSTEM INTERFACE ${BOOST_ONLY})
+# The numeric layer's own sources use the emulation too, when it has any.
+get_target_property(numeric_type astavoltrix_numeric TYPE)
+if(numeric_type STREQUAL "INTERFACE_LIBRARY")
+  target_include_directories(astavoltrix_numeric SYSTEM INTERFACE ${BOOST_ONLY})
+else()
+  target_include_directories(astavoltrix_numeric SYSTEM PUBLIC ${BOOST_ONLY})
+endif()
 

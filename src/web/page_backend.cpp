@@ -1,7 +1,6 @@
 #include "web/page_backend.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "terminal/clock.h"
 #include "terminal/handshake.h"
@@ -10,7 +9,6 @@
 namespace web {
 namespace {
 
-using terminal::InputEvent;
 using terminal::Micros;
 
 // What xterm.js has: 16 colours (the page's palette is the PC's), the
@@ -22,22 +20,11 @@ terminal::TerminalTraits PageTraits() {
   return traits;
 }
 
-void Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys) {
-  for (const InputEvent& event : events) {
-    if (event.kind == InputEvent::Kind::kKey) {
-      keys.key_downs.emplace_back(event.key);
-    } else if (event.kind == InputEvent::Kind::kKeyDownOnly) {
-      keys.key_downs.emplace_back(std::nullopt);
-    } else if (event.kind == InputEvent::Kind::kPrintScreen) {
-      keys.key_downs.emplace_back(std::nullopt);
-      ++keys.print_screens;
-    }
-  }
-}
-
 }  // namespace
 
-PageBackend::PageBackend() : traits_(PageTraits()), renderer_(traits_) {
+// The keys are fed, not read from a descriptor.
+PageBackend::PageBackend()
+    : traits_(PageTraits()), renderer_(traits_), keys_(-1, true, terminal::KeySource::Hooks{}) {
   renderer_.Resize(console::kScreenRows, console::kScreenColumns);
 }
 
@@ -51,7 +38,7 @@ void PageBackend::Open(console::Screen& screen) {
   // The page's terminal speaks the kitty keyboard protocol, asked for as a
   // terminal is asked: it then sends every key-down, Esc at once.
   out_ += terminal::kKittyPush;
-  decoder_.set_kitty_protocol(true);
+  keys_.decoder().set_kitty_protocol(true);
   Show();
 }
 
@@ -105,27 +92,21 @@ console::KeysRead PageBackend::Pump(int timeout_ms) {
   // what was typed before anything new could be seen.
   if (screen_ != nullptr && timeout_ms != 0) Flush(*screen_);
   const Micros until = timeout_ms < 0 ? -1 : terminal::NowMicros() + Micros{timeout_ms} * 1000;
-  std::vector<InputEvent> events;
   for (;;) {
-    const std::string input = TakeInput();
+    // Nothing typed settles what has waited its window.
     const Micros now = terminal::NowMicros();
-    if (!input.empty()) {
-      decoder_.Feed(input, now, events);
-      break;
-    }
-    decoder_.Expire(now, events);
-    if (!events.empty()) break;
+    keys_.Feed(TakeInput(), now, keys);
+    if (!keys.key_downs.empty()) break;
     // -1: no limit.
     Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
-    if (const auto deadline = decoder_.Deadline()) {
-      const Micros left = std::max<Micros>(0, *deadline - now);
+    if (const auto deadline = keys_.decoder().Deadline()) {
+      const Micros left = std::max<Micros>(1, *deadline - now);
       if (wait < 0 || left < wait) wait = left;
     }
     if (wait == 0) break;
     WaitForInput(wait < 0 ? -1 : static_cast<int>((wait + 999) / 1000));
   }
-  Deliver(events, keys);
-  keys.unfinished = decoder_.Deadline().has_value();
+  keys.unfinished = keys_.decoder().Deadline().has_value();
   return keys;
 }
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "terminal/key_decoder.h"
+#include "terminal/key_source.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_traits.h"
 
@@ -13,9 +13,10 @@ namespace web {
 
 // The console in a web page: the screen drawn by the terminal's renderer on
 // the page's terminal (xterm.js, 80 x 25, never resized as the program sees
-// it), the keys decoded by the terminal's key decoder from the kitty
+// it), the keys decoded by the terminal side's key source from the kitty
 // keyboard protocol's sequences, which the page makes of its key-down
-// events. A key wait suspends the program until the page has input.
+// events and feeds it. A key wait suspends the program until the page has
+// input.
 class PageBackend : public console::ConsoleBackend {
  public:
   PageBackend();
@@ -39,7 +40,7 @@ class PageBackend : public console::ConsoleBackend {
 
   terminal::TerminalTraits traits_;
   terminal::Renderer renderer_;
-  terminal::KeyDecoder decoder_;
+  terminal::KeySource keys_;
   const console::Screen* screen_ = nullptr;
   bool opened_ = false;
   bool released_ = false;

@@ -4,6 +4,7 @@
 #include "calculator/calculator_main.h"
 #include "calculator/program_state.h"
 #include "console/console.h"
+#include "console/console_state.h"
 #include "errors/program_end.h"
 #include "terminal/screen_copy.h"
 #include "web/page_backend.h"
@@ -20,8 +21,10 @@ int RunOnce() {
     web::PagePrinter printer(web::PrintKind::kReport);
     web::PagePrinter screen_printer(web::PrintKind::kScreen);
     calculator::ProgramState state(printer);
-    state.keyboard().set_screen_copy(
-        [&] { return terminal::CopyScreenOrBeep(state.screen(), screen_printer); });
+    const calculator::ScopedProgramState in_use(state);
+    console::ConsoleState& console = state.console();
+    console.keyboard().set_screen_copy(
+        [&] { return terminal::CopyScreenOrBeep(console.screen(), screen_printer); });
     console::OpenConsole(backend);
     calculator::CalculatorMain();
   } catch (const errors::ProgramEnd& end) {
