@@ -2,31 +2,31 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "terminal/renderer.h"
 
 namespace terminal {
 namespace {
 
-int Index(int row, int column) { return (row - 1) * console::kScreenColumns + (column - 1); }
 bool IsBlankCode(std::uint8_t character) { return character == ' ' || character == 0; }
 
 }  // namespace
 
 void Renderer::RawLineFeed() {
-  if (view_.row == 0) return;
-  if (view_.row < rows_) {
-    ++view_.row;
+  if (view_.cursor.row == 0) return;
+  if (view_.cursor.row < rows_) {
+    ++view_.cursor.row;
   } else {
-    // The terminal scrolled as a whole: the grid is no longer where it was.
-    const View kept = view_;
-    Forget();
-    view_.row = kept.row;
-    view_.pen = kept.pen;
-    view_.visible = kept.visible;
-    view_.shape = kept.shape;
+    // The terminal scrolled as a whole: the grid is no longer where it was;
+    // the cursor and the modes are as they were.
+    TerminalView scrolled;
+    scrolled.cursor = view_.cursor;
+    scrolled.visible = view_.visible;
+    scrolled.shape = view_.shape;
+    view_ = scrolled;
   }
-  view_.column = 1;
+  view_.cursor.column = 1;
 }
 
 void Renderer::RenderRaw(std::string_view text, std::string& out) {
@@ -34,23 +34,27 @@ void Renderer::RenderRaw(std::string_view text, std::string& out) {
   // will be.
   if (notice_shown_ && !raw_written_) out += "\r\n";
   raw_written_ = true;
+  const Painter painter = this->painter();
   for (char byte : text) {
     // The text wraps at the grid's width, also on a wider terminal.
-    if (view_.row != 0 && view_.column > console::kScreenColumns) {
+    if (view_.cursor.row != 0 && view_.cursor.column > console::kScreenColumns) {
       out += "\r\n";
       RawLineFeed();
     }
-    AppendGlyph(static_cast<std::uint8_t>(byte), out);
-    if (view_.row == 0) continue;
-    if (view_.row <= console::kScreenRows) {
-      view_.cells[Index(view_.row, view_.column)].known = false;
-      view_.stale |= std::uint32_t{1} << (view_.row - 1);
+    painter.AppendGlyph(static_cast<std::uint8_t>(byte), out);
+    TerminalCursor& cursor = view_.cursor;
+    if (cursor.row == 0) continue;
+    if (cursor.row <= console::kScreenRows) {
+      view_.At(cursor.row, cursor.column).known = false;
+      view_.stale |= RowBit(cursor.row);
     }
-    ++view_.column;
+    ++cursor.column;
   }
-  if (view_.row == 0 && !text.empty()) {
+  if (view_.cursor.row == 0 && !text.empty()) {
     // Written at a cursor not known: any cell may have been covered.
-    for (Shown& cell : view_.cells) cell.known = false;
+    for (ShownRow& row : view_.rows) {
+      for (ShownCell& cell : row) cell.known = false;
+    }
     view_.stale = kAllRows;
   }
 }
@@ -67,20 +71,21 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
   constexpr std::string_view kOwnColoursBelow = "\x1b[0m\x1b[J";
   if (GridFits() && raw_written_) PaintRowsBesideRaw(screen, out);
   if (GridFits() && !raw_written_) {
+    const Painter painter = this->painter();
     const int row = screen.row();
     const int column = std::min(screen.column(), console::kScreenColumns);
     const GridPlace below = BelowLastWords(screen);
     if (below.row <= console::kScreenRows) {
-      MoveTo(view_, below.row, below.column, out);
+      painter.MoveTo(view_, below.row, below.column, out);
       out += kOwnColoursBelow;
-      view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+      view_.cursor.pen = Pen{true, std::nullopt, std::nullopt, false};
       for (int r = below.row; r <= console::kScreenRows; ++r) {
         for (int c = r == below.row ? below.column : 1; c <= console::kScreenColumns; ++c) {
-          view_.cells[Index(r, c)].known = false;
+          view_.At(r, c).known = false;
         }
       }
     }
-    MoveTo(view_, row, column, out);
+    painter.MoveTo(view_, row, column, out);
   } else {
     // After the report the cursor stands behind it, on the line after it
     // once the report has ended its last line.
@@ -88,36 +93,29 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
     out += kOwnColoursBelow;
   }
   // What the mode undos leave.
-  view_.pen = Pen{true, std::nullopt, std::nullopt, false};
+  view_.cursor.pen = Pen{true, std::nullopt, std::nullopt, false};
   view_.shape = std::nullopt;
   view_.visible = true;
 }
 
-// The model changes after the report only as the console is released (the
-// key-label row blanked). Rows the report never reached, every cell of them
-// still known, show that; the cursor goes back behind the report.
 void Renderer::PaintRowsBesideRaw(const console::Screen& screen, std::string& out) {
+  const TerminalCursor behind_report = view_.cursor;
   // A cursor not known, or waiting to wrap, could not be put back.
-  if (view_.row == 0 || view_.column > console::kScreenColumns) return;
+  if (behind_report.row == 0 || behind_report.column > console::kScreenColumns) return;
   std::uint32_t rows = 0;
   for (int row = 1; row <= console::kScreenRows; ++row) {
     if (screen.row_changes(row) == seen_changes_[row - 1]) continue;
-    const auto first = view_.cells.begin() + Index(row, 1);
-    if (std::all_of(first, first + console::kScreenColumns,
-                    [](const Shown& cell) { return cell.known; })) {
-      rows |= std::uint32_t{1} << (row - 1);
+    const ShownRow& shown = view_.Row(row);
+    if (std::all_of(shown.begin(), shown.end(), [](const ShownCell& cell) { return cell.known; })) {
+      rows |= RowBit(row);
     }
     seen_changes_[row - 1] = screen.row_changes(row);
   }
   if (rows == 0) return;
-  const int row = view_.row;
-  const int column = view_.column;
-  // The rows the report covered stay as they are.
-  const std::uint32_t stale = view_.stale;
-  view_.stale = 0;
-  Paint(screen, view_, rows, out);
-  view_.stale = stale;
-  MoveTo(view_, row, column, out);
+  // Only these rows: the ones the report covered stay as they are.
+  const Painter painter = this->painter();
+  painter.Paint(screen, view_, rows, out);
+  painter.MoveTo(view_, behind_report.row, behind_report.column, out);
 }
 
 // Where the program's last words end: the cell after the last one that
@@ -156,12 +154,13 @@ Renderer::GridPlace Renderer::BelowLastWords(const console::Screen& screen) {
 // there and whatever comes next starts on a line of its own.
 void Renderer::AppendLastWords(const console::Screen& screen, std::string& out) const {
   out += "\r\n";
+  const Painter painter = this->painter();
   for (int row = std::min(screen.row(), console::kScreenRows); row >= 1; --row) {
     int end = console::kScreenColumns;
     while (end >= 1 && IsBlankCode(screen.At(row, end).character)) --end;
     if (end == 0) continue;
     for (int column = 1; column <= end; ++column)
-      AppendGlyph(screen.At(row, column).character, out);
+      painter.AppendGlyph(screen.At(row, column).character, out);
     out += "\r\n";
     return;
   }
