@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/key_script.h"
+#include "console/end_requests.h"
 #include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
-#include "console/end_requests.h"
 #include "errors/raise_error.h"
+#include "support/key_script.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_script.h"
 #include "errors/raise_error.h"
+#include "support/key_script.h"
 
 namespace console {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "console/key_script.h"
 #include "console/end_requests.h"
 #include "errors/raise_error.h"
+#include "support/key_script.h"
 
 namespace console {
 namespace {

@@ -1,5 +1,5 @@
-#ifndef ASTAVOLTRIX_CONSOLE_KEY_SCRIPT_H_
-#define ASTAVOLTRIX_CONSOLE_KEY_SCRIPT_H_
+#ifndef ASTAVOLTRIX_TESTS_SUPPORT_KEY_SCRIPT_H_
+#define ASTAVOLTRIX_TESTS_SUPPORT_KEY_SCRIPT_H_
 
 // Keys from a script instead of a keyboard, for tests and fuzzers: a KeyInput
 // that hands the keys over as the keyboard asks for them, with pauses in the
@@ -114,4 +114,4 @@ inline void FillWithDots(Screen& screen) {
 
 }  // namespace console
 
-#endif  // ASTAVOLTRIX_CONSOLE_KEY_SCRIPT_H_
+#endif  // ASTAVOLTRIX_TESTS_SUPPORT_KEY_SCRIPT_H_
