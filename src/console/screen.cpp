@@ -3,20 +3,22 @@
 #include <algorithm>
 
 #include "errors/raise_error.h"
+#include "printer/control_codes.h"
 
 namespace console {
 namespace {
 
-constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kHome = 11;
-constexpr std::uint8_t kFormFeed = 12;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kCursorRight = 28;
-constexpr std::uint8_t kCursorLeft = 29;
-constexpr std::uint8_t kCursorUp = 30;
-constexpr std::uint8_t kCursorDown = 31;
+using printer::control::kBell;
+using printer::control::kCarriageReturn;
+using printer::control::kCursorDown;
+using printer::control::kCursorLeft;
+using printer::control::kCursorRight;
+using printer::control::kCursorUp;
+using printer::control::kFirstPrintable;
+using printer::control::kFormFeed;
+using printer::control::kHome;
+using printer::control::kLineFeed;
+using printer::control::kTab;
 
 bool IsControl(std::uint8_t c) {
   switch (c) {
@@ -102,8 +104,9 @@ void Screen::PrintText(std::string_view text, bool line_end) {
   const int room = kScreenColumns + 1 - column_;
   if (static_cast<int>(text.size()) > room && column_ != 1) LineEnd();
   const bool plain = static_cast<int>(text.size()) <= kScreenColumns + 1 - column_ &&
-                     std::none_of(text.begin(), text.end(),
-                                  [](char c) { return static_cast<std::uint8_t>(c) < 32; });
+                     std::none_of(text.begin(), text.end(), [](char c) {
+                       return static_cast<std::uint8_t>(c) < kFirstPrintable;
+                     });
   if (plain && observer_ == nullptr) {
     // The common case goes into the cells in one piece.
     for (char c : text) {

@@ -1,14 +1,16 @@
 #include "printer/printer_channel.h"
 
 #include "errors/raise_error.h"
+#include "printer/control_codes.h"
 
 namespace printer {
 namespace {
 
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kLineFeed = 10;
-constexpr std::uint8_t kCarriageReturn = 13;
-constexpr std::uint8_t kFirstPrintable = 32;
+using control::kBackspace;
+using control::kCarriageReturn;
+using control::kFirstPrintable;
+using control::kLineFeed;
+
 // A width of 255 means the line has no limit: no fit rule, no automatic break.
 constexpr std::uint8_t kNoLimit = 255;
 
