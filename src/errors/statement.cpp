@@ -1,7 +1,6 @@
 #include "errors/statement.h"
 
 #include <cstdio>
-#include <string_view>
 
 namespace errors {
 namespace {
@@ -18,7 +17,11 @@ std::uint16_t ModuleNumber(std::string_view path) {
 }  // namespace
 
 Statement StatementAt(const std::source_location& where) {
-  return Statement{ModuleNumber(where.file_name()), static_cast<std::uint16_t>(where.line())};
+  return StatementAt(where.file_name(), where.line());
+}
+
+Statement StatementAt(std::string_view file, unsigned line) {
+  return Statement{ModuleNumber(file), static_cast<std::uint16_t>(line)};
 }
 
 std::string StatementText(Statement statement) {

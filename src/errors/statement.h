@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <source_location>
 #include <string>
+#include <string_view>
 
 namespace errors {
 
@@ -18,6 +19,8 @@ struct Statement {
 // The statement at a place in the source: the module number is a stable
 // 16-bit hash of the file's base name.
 Statement StatementAt(const std::source_location& where);
+// The same for a line of a source file given by its path.
+Statement StatementAt(std::string_view file, unsigned line);
 // StatementText({0x6EC, 0x2A}) == "06EC:002A"
 std::string StatementText(Statement statement);
 

@@ -15,29 +15,14 @@
 #include "golden_screen.h"
 #include "keys.h"
 #include "pty_terminal.h"
+#include "statement_address.h"
 
 namespace e2e {
 namespace {
 
-// The error report's address of a calculator statement: the module number of
-// calculator_main.cpp and the statement's line in it. Moving those lines
-// moves these.
-struct StatementAddress {
-  std::string_view statement;
-  std::string_view address;
-};
-constexpr StatementAddress kStatementAddresses[] = {
-    {"C1 prompt InputNumber", "06EC:0028"},
-    {"Frequency RealToLong", "06EC:002D"},
-};
-
-std::string AddressOf(std::string_view statement) {
-  for (const StatementAddress& entry : kStatementAddresses) {
-    if (entry.statement == statement) return std::string(entry.address);
-  }
-  ADD_FAILURE() << "no address for " << statement;
-  return {};
-}
+// The statements whose addresses the reports below give.
+constexpr std::string_view kC1Prompt = "InputNumber(\"C1 = \")";
+constexpr std::string_view kFrequencyConversion = "RealToLong(";
 
 TEST(CalculationTest, ResultLineWithTwoBlanksEachSideInItsColours) {
   PtyTerminal term;
@@ -158,7 +143,7 @@ TEST(CalculationTest, UnhandledOverflowIsReportedAndEndsWith1) {
   const std::string line = term.RowTrimmed(report);
   const std::string expected = "Overflow in line No line number in module ASTAVOL1 at address ";
   ASSERT_EQ(line.substr(0, expected.size()), expected);
-  EXPECT_EQ(line.substr(expected.size()), AddressOf("Frequency RealToLong"));
+  EXPECT_EQ(line.substr(expected.size()), StatementAddress(kFrequencyConversion));
   term.Send(" ");
   EXPECT_EQ(term.WaitForExit(), Exited(1));
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
@@ -230,7 +215,7 @@ TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
   const std::string prompt(kChoicePrompt);
   const std::string report =
       "Input past end of file in line No line number in module ASTAVOL1 at address " +
-      AddressOf("C1 prompt InputNumber") + "\n";
+      StatementAddress(kC1Prompt) + "\n";
   struct Case {
     const char* name;
     std::string input;
