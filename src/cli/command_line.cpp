@@ -22,6 +22,7 @@ CommandLine UsageError(const std::string& what) {
 CommandLine ParseCommandLine(int argc, char* const argv[]) {
   static const option kOptions[] = {
       {"printer", required_argument, nullptr, 'p'},
+      {"plain", no_argument, nullptr, 'l'},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -39,6 +40,9 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
       case 'p':
         line.printer = optarg;
         if (line.printer.empty()) return UsageError("--printer needs a printer name");
+        break;
+      case 'l':
+        line.plain = true;
         break;
       case 'h':
         if (line.action == CommandLine::Action::kRun) line.action = CommandLine::Action::kHelp;
@@ -58,10 +62,13 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 }
 
 std::string HelpText() {
-  return std::string("Usage: ") + kProgram + " [--printer NAME]\n" + "       " + kProgram +
+  return std::string("Usage: ") + kProgram + " [--plain] [--printer NAME]\n" + "       " + kProgram +
          " --help | --version\n"
          "The output frequency of a 555 timer wired as an astable oscillator.\n"
          "\n"
+         "  --plain         the screen as plain lines, typed answers as lines\n"
+         "                  (for screen readers and logs; also wherever the\n"
+         "                  terminal cannot place the cursor, as TERM=dumb)\n"
          "  --printer NAME  print the report on NAME: a print-server destination,\n"
          "                  or a device file when NAME holds a '/'\n"
          "  -h, --help      show this help and end\n"

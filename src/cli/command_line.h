@@ -12,6 +12,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kUsageError };
   Action action = Action::kRun;
   std::string printer;  // --printer NAME; empty when not given
+  bool plain = false;   // --plain: the screen as plain lines on any terminal
   std::string error;    // kUsageError: the one line for stderr, without its line end
 };
 

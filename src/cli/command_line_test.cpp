@@ -24,12 +24,16 @@ TEST(CommandLineTest, OptionsAndWhatTheyAskFor) {
     Action action;
     std::string printer;
     std::string error;  // a part of the line
+    bool plain = false;
   };
   const Case cases[] = {
       {{}, Action::kRun, "", ""},
       {{"--printer", "office"}, Action::kRun, "office", ""},
       {{"--printer=/dev/usb/lp1"}, Action::kRun, "/dev/usb/lp1", ""},
       {{"--print", "office"}, Action::kRun, "office", ""},  // abbreviated
+      {{"--plain"}, Action::kRun, "", "", true},
+      {{"--pla", "--printer", "office"}, Action::kRun, "office", "", true},
+      {{"--plain=yes"}, Action::kUsageError, "", "unknown option '--plain=yes'"},
       {{"--help"}, Action::kHelp, "", ""},
       {{"-h", "--version"}, Action::kHelp, "", ""},
       {{"--version"}, Action::kVersion, "", ""},
@@ -45,6 +49,9 @@ TEST(CommandLineTest, OptionsAndWhatTheyAskFor) {
     const CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.printer, c.printer);
+    if (c.action == Action::kRun) {
+      EXPECT_EQ(line.plain, c.plain);
+    }
     if (c.action == Action::kUsageError) {
       EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
       EXPECT_TRUE(line.error.starts_with("astavoltrix: ")) << line.error;
