@@ -30,7 +30,7 @@ std::unique_ptr<console::ConsoleBackend> OpenBackend(Session& session, std::stri
     if (!backend->Prepare()) return nullptr;
     return backend;
   }
-  auto backend = std::make_unique<StreamBackend>(session);
+  auto backend = std::make_unique<StreamBackend>(session, TraitsFromEnvironment().utf8);
   if (!backend->Prepare()) return nullptr;
   return backend;
 }

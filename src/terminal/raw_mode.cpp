@@ -26,4 +26,14 @@ bool EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing) {
   return true;
 }
 
+bool EnterRawOutput(int fd, UndoStack& undo) {
+  termios found{};
+  if (!isatty(fd) || tcgetattr(fd, &found) != 0) return false;
+  termios raw = found;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
+  undo.PushSettings(fd, found, raw);
+  return true;
+}
+
 }  // namespace terminal

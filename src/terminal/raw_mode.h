@@ -18,6 +18,11 @@ termios RawSettings(const termios& found, bool keep_output_processing = false);
 // False when fd is not a terminal or refuses the change.
 bool EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing = false);
 
+// The output side alone, for a terminal the program draws on while its keys
+// come from elsewhere: no output processing, so that a line feed moves the
+// cursor down and nothing else. False as above.
+bool EnterRawOutput(int fd, UndoStack& undo);
+
 }  // namespace terminal
 
 #endif  // ASTAVOLTRIX_TERMINAL_RAW_MODE_H_

@@ -21,14 +21,15 @@ void WriteEcho(int fd, std::string_view bytes) { WriteAll(fd, bytes); }
 
 }  // namespace
 
-StreamBackend::StreamBackend(Session& session)
+StreamBackend::StreamBackend(Session& session, bool utf8)
     : session_(session),
       keys_(session.input_fd(), session.input_is_terminal(),
             {.take_signals = [&session] { session.TakeSignals(); },
              .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
       // Nothing drawn to retake after a stop or a resize: shown anew are the
       // text so far and the echo.
-      jobs_(session, keys_, {.repaint = [this] { Show(); }}) {
+      jobs_(session, keys_, {.repaint = [this] { Show(); }}),
+      transcript_({.utf8 = utf8}) {
   session_.set_farewell({.last_frame = [this](std::string&) { AppendFarewell(); },
                          .last_words = [this](std::string&) { AppendLastWords(); }});
 }
@@ -75,84 +76,58 @@ int StreamBackend::EchoWidth() const {
 }
 
 void StreamBackend::Send() {
-  const bool text = std::any_of(out().begin(), out().end(), [](char c) { return c != '\a'; });
-  if (text) WipeEcho();
+  if (!out().empty()) WipeEcho();
   session_.Send();
-  sent_ = line_.substr(0, line_.size() - held_blanks_);
+  sent_open_line_ = transcript_.OpenLine();
 }
 
 void StreamBackend::WipeEcho() {
   // Behind a pipe the row goes back to what a tee has shown of it: the part
   // of the unfinished line already sent, which the rest will follow.
-  if (echo_.shown()) WriteEcho(echo_fd_, echo_.Wipe(copied_back_ ? sent_ : std::string()));
+  if (echo_.shown()) {
+    WriteEcho(echo_fd_, echo_.Wipe(copied_back_ ? sent_open_line_ : std::string()));
+  }
 }
 
-// The text goes out at each key wait and at the end, not character by
-// character. While the editor waits, its field is shown on the keys'
-// terminal. Behind a pipe an empty field only once it has been shown, so
-// that a tee has long copied the prompt before the echo draws it again.
-void StreamBackend::Flush(const console::Screen&) { Show(); }
+// The rows go out at each key wait and at the end. While the editor waits,
+// its field is shown on the keys' terminal. Behind a pipe an empty field
+// only once it has been shown, so that a tee has long copied the prompt
+// before the echo draws it again.
+void StreamBackend::Flush(const console::Screen& screen) {
+  screen_ = &screen;
+  Show();
+}
 
 void StreamBackend::Show() {
+  if (screen_ == nullptr) return;
+  const GridPlace typing = field_ ? field_->Origin(*screen_)
+                                  : GridPlace{screen_->row(), screen_->column()};
+  transcript_.Look(*screen_, typing, out());
   Send();
   if (echo_fd_ < 0 || !field_) return;
   if (copied_back_ && !echo_.shown() && field_->text.empty()) return;
-  WriteEcho(echo_fd_, echo_.Show(line_, field_->text, field_->cursor, EchoWidth()));
+  WriteEcho(echo_fd_, echo_.Show(transcript_.RowStart(typing.row, typing.column), field_->text,
+                                 field_->cursor, EchoWidth()));
 }
 
 void StreamBackend::AppendLastWords() {
-  if (line_.size() > held_blanks_) EndLine();
+  if (screen_ != nullptr) transcript_.Finish(*screen_, out());
 }
 
 void StreamBackend::AppendFarewell() { WipeEcho(); }
 
-void StreamBackend::Put(std::uint8_t character) {
+void StreamBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
   field_.reset();
-  line_ += static_cast<char>(character);
-  if (character == ' ') {
-    ++held_blanks_;
-    return;
-  }
-  out().append(held_blanks_, ' ');
-  held_blanks_ = 0;
-  out() += static_cast<char>(character);
+  transcript_.Raw(screen, text);
 }
 
-void StreamBackend::EndLine() {
+void StreamBackend::WriteRawLineEnd(const console::Screen& screen) {
   field_.reset();
-  line_.clear();
-  held_blanks_ = 0;
-  out() += '\n';
-}
-
-void StreamBackend::WriteRaw(const console::Screen&, std::string_view text) {
-  for (char c : text) Put(static_cast<std::uint8_t>(c));
-}
-
-void StreamBackend::WriteRawLineEnd(const console::Screen&) { EndLine(); }
-
-void StreamBackend::OnBell() {
-  out() += '\a';
-  Send();
-}
-
-void StreamBackend::OnCharacter(std::uint8_t character) { Put(character); }
-
-void StreamBackend::OnLineEnd() { EndLine(); }
-
-void StreamBackend::OnClear() {
-  // A new screen starts a new line; an empty one needs none.
-  if (line_.size() > held_blanks_) {
-    EndLine();
-  } else {
-    field_.reset();
-    line_.clear();
-    held_blanks_ = 0;
-  }
+  transcript_.RawLineEnd(screen);
 }
 
 void StreamBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
-  field_ = Field{std::string(text), cursor};
+  if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
 }
 
 }  // namespace terminal

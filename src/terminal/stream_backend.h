@@ -8,23 +8,24 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "terminal/edited_field.h"
 #include "terminal/job_control.h"
 #include "terminal/key_source.h"
 #include "terminal/line_echo.h"
 #include "terminal/session.h"
+#include "terminal/transcript.h"
 
 namespace terminal {
 
-// The console when the output is redirected: the text as plain lines, what
-// the program writes in the order written, each line ended by a line feed
-// and without trailing blanks, and each new screen begun on a line of its
-// own; no screen drawn. The keys come from input_fd, which may still be a
-// terminal: then the line being edited is shown there as it is typed, and
-// the program is a job of its shell.
+// The console when the output is redirected: the screen as plain lines, each
+// row as it shows, written once final (Transcript), no screen drawn. The keys
+// come from input_fd, which may still be a terminal: then the line being
+// edited is shown there as it is typed, and the program is a job of its
+// shell.
 class StreamBackend : public console::ConsoleBackend {
  public:
-  // session outlives the backend.
-  explicit StreamBackend(Session& session);
+  // session outlives the backend; utf8: the locale's, for the glyphs.
+  StreamBackend(Session& session, bool utf8);
   ~StreamBackend() override;
   StreamBackend(const StreamBackend&) = delete;
   StreamBackend& operator=(const StreamBackend&) = delete;
@@ -35,34 +36,26 @@ class StreamBackend : public console::ConsoleBackend {
   void Flush(const console::Screen& screen) override;
   void WriteRaw(const console::Screen& screen, std::string_view text) override;
   void WriteRawLineEnd(const console::Screen& screen) override;
-  void Open(console::Screen&) override {}
+  void Open(console::Screen& screen) override { screen_ = &screen; }
   void Release(const console::Screen&) override { session_.GiveBack(true); }
   bool live_input() const override { return session_.input_is_terminal(); }
   bool interactive() const override { return false; }
   console::KeysRead Pump(int timeout_ms) override { return keys_.Pump(timeout_ms); }
 
-  void OnBell() override;
-  void OnCharacter(std::uint8_t character) override;
-  void OnLineEnd() override;
-  void OnClear() override;
+  // A beep is no byte of the text: nothing to do for it.
+  void OnCharacter(std::uint8_t) override { field_.reset(); }
+  void OnLineEnd() override { field_.reset(); }
+  void OnClear() override { field_.reset(); }
   void OnLineEdited(std::string_view text, std::size_t cursor) override;
 
  private:
-  struct Field {
-    std::string text;
-    std::size_t cursor;
-  };
-
   // At the end and at a stop the echo goes, so that the terminal is left as
   // the lines sent make it.
   void AppendFarewell();
-  // The last line is ended like every other; its trailing blanks stay
-  // unwritten.
+  // The rest of the screen, the last line ended.
   void AppendLastWords();
-  // The text so far, and the field being edited on the keys' terminal.
+  // The rows final so far, and the field being edited on the keys' terminal.
   void Show();
-  void Put(std::uint8_t character);
-  void EndLine();
   // out() to the output; the echo is wiped first when out() holds text,
   // which is the line it stood for, finished.
   void Send();
@@ -73,12 +66,10 @@ class StreamBackend : public console::ConsoleBackend {
   Session& session_;
   KeySource keys_;
   JobControl jobs_;
-  // The unfinished line as written, its trailing blanks included; those
-  // (`held_blanks_` of them) go out only when something follows them.
-  std::string line_;
-  std::size_t held_blanks_ = 0;
-  // What of line_ has gone out.
-  std::string sent_;
+  Transcript transcript_;
+  const console::Screen* screen_ = nullptr;
+  // The output's unfinished line as sent: what a tee has shown of its row.
+  std::string sent_open_line_;
   // The keys' terminal, opened for writing; -1 when the keys are redirected.
   int echo_fd_ = -1;
   bool own_echo_fd_ = false;
@@ -87,7 +78,7 @@ class StreamBackend : public console::ConsoleBackend {
   bool copied_back_ = true;
   LineEcho echo_;
   // The editor's field while it waits for a key.
-  std::optional<Field> field_;
+  std::optional<EditedField> field_;
 };
 
 }  // namespace terminal

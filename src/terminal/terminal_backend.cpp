@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/handshake.h"
+#include "terminal/raw_mode.h"
 
 namespace terminal {
 
@@ -34,6 +35,12 @@ TerminalBackend::~TerminalBackend() {
 
 bool TerminalBackend::Prepare() {
   if (!session_.EnterRawInput()) return false;
+  // Keys from elsewhere leave the terminal's settings as they were, output
+  // processing included, which would turn the renderer's line feeds into
+  // line ends.
+  if (!session_.input_is_terminal() && !EnterRawOutput(session_.output_fd(), session_.undo())) {
+    return false;
+  }
   // Pushed before anything is drawn: the first frame may set them all.
   const ModeUndos undos = ModeUndoBytes(traits_);
   UndoStack& undo = session_.undo();

@@ -207,15 +207,17 @@ std::string RunRedirected(const std::string& input, std::optional<ExitStatus>& s
 constexpr std::string_view kCycleText =
     "\nR1 = 1\nR2 = 1\nC1 = 1\n\nOutput frequency will be  480  Hz.\n\n";
 
-// Standard output not a terminal: the text as plain lines, each ended by a
-// line feed, not one escape sequence, and every way of ending writes out what
-// it still holds, its last line ended too.
+// Standard output not a terminal: the screen's rows as plain lines, each
+// ended by a line feed, not one escape sequence, and every way of ending
+// writes out what it still holds, its last line ended too.
 TEST(CalculationTest, RedirectedOutputIsAPlainByteStreamToTheEnd) {
   const std::string cycle(kCycleText);
   const std::string prompt(kChoicePrompt);
-  const std::string report =
+  // As the screen shows it: wrapped at the 80th column.
+  std::string report =
       "Input past end of file in line No line number in module ASTAVOL1 at address " +
-      StatementAddress(kC1Prompt) + "\n";
+      StatementAddress(kC1Prompt);
+  report = report.substr(0, 80) + "\n" + report.substr(80) + "\n";
   struct Case {
     const char* name;
     std::string input;

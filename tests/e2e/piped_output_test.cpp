@@ -1,6 +1,7 @@
 // Only the output redirected, the keys still typed on the terminal: the line
-// being edited is shown there as it is typed, and the output gets the
-// finished lines alone.
+// being edited is shown there as it is typed, and the output gets the rows
+// of the screen once they are final; and the output redirected with the keys
+// too: its rows are the rows the terminal shows.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -110,7 +111,8 @@ TEST(PipedOutputTest, TheLineBeingEditedIsShownAsTyped) {
   ASSERT_EQ(term.WaitForExit(), Exited(0));
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
   const std::string text = log.Text();
-  EXPECT_NE(text.find("\nR1 = 2\nR2 = " + kZeros75 + "1\nC1 = 1\n\nOutput frequency"),
+  // Each row as the screen shows it: the long answer on two.
+  EXPECT_NE(text.find("\nR1 = 2\nR2 = " + kZeros75 + "\n1\nC1 = 1\n\nOutput frequency"),
             std::string::npos)
       << text;
   EXPECT_EQ(text.find_first_of("\r\x1b"), std::string::npos) << text;
@@ -141,6 +143,72 @@ TEST(PipedOutputTest, WithTheOutputInAFileThePromptIsShownAtOnce) {
   ASSERT_EQ(term.WaitForExit(), Exited(130));
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
   EXPECT_TRUE(out.Text().ends_with("\nR1 = 7\nR2 = *Break*\n")) << out.Text();
+}
+
+// The rows the terminal shows at the end, from the top down to the last
+// with text, trailing blanks dropped.
+std::vector<std::string> ShownRows(const PtyTerminal& term) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= term.rows(); ++row) rows.push_back(term.RowTrimmed(row));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// The same keys from a file, once with the output on the terminal and once
+// into a file: the file's last rows are the rows the terminal shows, each
+// at its column (what scrolled off the terminal is above them in the file).
+TEST(PipedOutputTest, TheRedirectedOutputCarriesTheRowsTheTerminalShows) {
+  struct Sequence {
+    const char* name;
+    std::string keys;
+    ExitStatus status;
+    bool scrolls;  // the terminal no longer shows the title
+  };
+  const Sequence sequences[] = {
+      {"the title, then the input ends inside a line", "", Exited(1), false},
+      {"a cycle", "1\n1\n1\n", Exited(0), true},
+      // A glyph of the code page above 127 in the refused line.
+      {"a Redo", "1\xe9x\n1\n2\n1\n", Exited(0), true},
+      {"an error report", "1e-30\n1e-30\n1e-30\n", Exited(1), true},
+  };
+  for (const Sequence& sequence : sequences) {
+    SCOPED_TRACE(sequence.name);
+    OutputFile out;
+    ASSERT_FALSE(out.path().empty());
+    const std::string keys = out.path() + ".keys";
+    {
+      std::ofstream file(keys, std::ios::binary);
+      file << sequence.keys;
+    }
+    PtyTerminal shown;
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + keys};
+    ASSERT_TRUE(shown.Start(options));
+    EXPECT_EQ(shown.WaitForExit(), sequence.status);
+    PtyTerminal quiet;
+    options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + keys + " > " + out.path()};
+    ASSERT_TRUE(quiet.Start(options));
+    EXPECT_EQ(quiet.WaitForExit(), sequence.status);
+    unlink(keys.c_str());
+
+    const std::vector<std::string> rows = ShownRows(shown);
+    const std::vector<std::string> lines = Lines(out.Text());
+    ASSERT_GE(lines.size(), rows.size()) << out.Text();
+    ASSERT_EQ(lines.size() > rows.size(), sequence.scrolls) << out.Text();
+    const std::vector<std::string> tail(lines.end() - static_cast<std::ptrdiff_t>(rows.size()),
+                                        lines.end());
+    EXPECT_EQ(tail, rows) << shown.ScreenDump();
+  }
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 # The calculator between two pipes, as a script runs it:
 #   printf KEYS | astavoltrix | cat
 # Standard input not a terminal: a line feed ends a line as Enter does and
-# CR LF counts once. The output: plain lines ending in a line feed, no
-# trailing blanks, and each new screen (the next cycle, the farewell) on a
-# line of its own.
+# CR LF counts once. The output is the screen: its rows as plain lines
+# ending in a line feed, each at its column, without trailing blanks,
+# nothing the screen covered, no bell byte, and each new screen (the next
+# cycle, the farewell) on a line of its own.
 # Usage: pipes_test.sh PROGRAM
 program=$1
 dir=$(mktemp -d) || exit 1
@@ -28,6 +29,11 @@ check() {
   grep -q "$(printf '\r')" "$dir/out" && problem="$problem; a carriage return"
   grep -q "$(printf '\033')" "$dir/out" && problem="$problem; an escape sequence"
   grep -q ' $' "$dir/out" && problem="$problem; trailing blanks"
+  grep -q "$(printf '\a')" "$dir/out" && problem="$problem; a bell byte"
+  grep -q 'FreeWare' "$dir/out" && problem="$problem; a line the screen covered"
+  # The drawing's first row from column 4, as the screen shows it.
+  grep -q '^                   |------------|----|' "$dir/out" ||
+    problem="$problem; the drawing not at its column"
   grep -q 'continu\.\.\..' "$dir/out" && problem="$problem; text after the choice prompt on its line"
   if [ -n "$problem" ]; then
     echo "FAIL $name: ${problem#; }"
@@ -43,7 +49,7 @@ choice="'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu.
 farewell='Thank you for using Astavoltrix. Goodbye!\n\n'
 cycle='R1 = 1\nR2 = 1\nC1 = 1\n\nOutput frequency will be  480  Hz.\n\n'"$choice"
 # R2 given as 0 (an empty line): refused, then Esc.
-refused='R1 = 1\nR2 =\nC1 = 1\n\aR1 or R2 may not have a 0 value!\n'
+refused='R1 = 1\nR2 =\nC1 = 1\nR1 or R2 may not have a 0 value!\n'
 refused=$refused'Please enter new values or press ESC to quit...\n'
 
 check "line feeds" '1\n1\n1\n\033' 0 "$cycle$farewell"
