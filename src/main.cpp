@@ -30,12 +30,8 @@ int Run(const cli::CommandLine& command_line) {
   // The hold on the terminal outlives whatever draws on it, so that every
   // way out gives the terminal back through it.
   terminal::Session session(0, 1);
-  std::string refusal;
-  const std::unique_ptr<console::ConsoleBackend> backend = terminal::OpenBackend(session, &refusal);
-  if (backend == nullptr && !refusal.empty()) {
-    std::fprintf(stderr, "astavoltrix: %s\n", refusal.c_str());
-    return errors::kExitError;
-  }
+  const std::unique_ptr<console::ConsoleBackend> backend =
+      terminal::OpenBackend(session, command_line.plain);
   if (backend == nullptr) {
     // The console cannot be set up: the message alone, between two line ends.
     const std::string_view message = errors::ErrorMessage(errors::kRuntimeInitialization);

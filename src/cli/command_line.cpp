@@ -62,7 +62,8 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
 }
 
 std::string HelpText() {
-  return std::string("Usage: ") + kProgram + " [--plain] [--printer NAME]\n" + "       " + kProgram +
+  return std::string("Usage: ") + kProgram + " [--plain] [--printer NAME]\n" + "       " +
+         kProgram +
          " --help | --version\n"
          "The output frequency of a 555 timer wired as an astable oscillator.\n"
          "\n"

@@ -17,8 +17,7 @@ namespace terminal {
 // starts on the screen as of the scrolls then.
 struct EditedField {
   // The editor waits with the screen's position at text[cursor].
-  static EditedField At(const console::Screen& screen, std::string_view text,
-                        std::size_t cursor) {
+  static EditedField At(const console::Screen& screen, std::string_view text, std::size_t cursor) {
     const int at = (screen.row() - 1) * console::kScreenColumns + (screen.column() - 1) -
                    static_cast<int>(cursor);
     const int start = std::max(at, 0);

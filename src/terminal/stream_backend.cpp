@@ -100,8 +100,8 @@ void StreamBackend::Flush(const console::Screen& screen) {
 
 void StreamBackend::Show() {
   if (screen_ == nullptr) return;
-  const GridPlace typing = field_ ? field_->Origin(*screen_)
-                                  : GridPlace{screen_->row(), screen_->column()};
+  const GridPlace typing =
+      field_ ? field_->Origin(*screen_) : GridPlace{screen_->row(), screen_->column()};
   transcript_.Look(*screen_, typing, out());
   Send();
   if (echo_fd_ < 0 || !field_) return;

@@ -171,17 +171,23 @@ void Transcript::RawLineEnd(const console::Screen& screen) {
   RawLineFeed();
 }
 
-void Transcript::Echoed(const console::Screen& screen, GridPlace from) {
+void Transcript::Echoed(const console::Screen& screen, int first_row, int last_row) {
   Sync(screen);
-  const GridPlace to = raw_ ? raw_place_ : GridPlace{screen.row(), screen.column()};
-  const int last = std::min(to.row, kRows);
-  for (int row = std::max(from.row, 1); row <= last; ++row) {
+  first_row = std::max(first_row, 1);
+  last_row = std::min(last_row, kRows);
+  for (int row = first_row; row <= last_row; ++row) {
     written_[row - 1] = Written{true, true, Trimmed(row)};
   }
-  if (open_row_ >= from.row && open_row_ <= last) {
+  if (open_row_ >= first_row && open_row_ <= last_row) {
     open_row_ = 0;
     line_open_ = false;
   }
+}
+
+void Transcript::EchoEndedLine() {
+  if (open_row_ != 0) written_[open_row_ - 1].whole = true;
+  open_row_ = 0;
+  line_open_ = false;
 }
 
 void Transcript::Finish(const console::Screen& screen, std::string& out) {

@@ -48,10 +48,11 @@ class Transcript {
   // as on a terminal.
   void Raw(const console::Screen& screen, std::string_view text);
   void RawLineEnd(const console::Screen& screen);
-  // The rows from `from` down to the output position have been shown
-  // already, with a line end after them: the terminal's own echo of a
-  // typed line.
-  void Echoed(const console::Screen& screen, GridPlace from);
+  // The terminal's own echo of a typed line has shown rows first_row to
+  // last_row as they now stand, and a line end after them; or, for a key
+  // wait's line, just the line end after the output's open line.
+  void Echoed(const console::Screen& screen, int first_row, int last_row);
+  void EchoEndedLine();
   // At the end: the rest of what the screen shows, the last line ended.
   void Finish(const console::Screen& screen, std::string& out);
 
@@ -60,8 +61,6 @@ class Transcript {
   std::string OpenLine() const;
   // The codes of `row` before column `column`, blanks kept (a prompt).
   std::string RowStart(int row, int column) const;
-  // Where text outside the model goes next: none before the first.
-  bool raw() const { return raw_; }
 
  private:
   static constexpr int kRows = console::kScreenRows;

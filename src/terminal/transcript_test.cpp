@@ -121,11 +121,21 @@ TEST(TranscriptTest, RowsAsTheScreenShowsThem) {
          const GridPlace origin = run.Prompt("R1 = ");
          run.WaitInField(origin);
          run.Type(origin, "7");
-         run.transcript.Echoed(run.screen, origin);
+         run.transcript.Echoed(run.screen, origin.row, origin.row);
          run.screen.LineEnd();
          run.WaitInField(run.Prompt("R2 = "));
        },
        "R1 =R2 ="},
+      {"a key wait's line ended by the echo leaves the row as written",
+       [](Session& run) {
+         run.screen.PrintText("continue...", false);
+         run.Wait();
+         run.transcript.EchoEndedLine();
+         run.screen.ClearScreen();
+         run.screen.PrintText("Goodbye", true);
+         run.Finish();
+       },
+       "continue...Goodbye\n"},
       {"raw line ends past the bottom scroll the whole grid",
        [](Session& run) {
          run.screen.Locate(24, 1);

@@ -208,22 +208,5 @@ TEST(TitleScreenTest, NoColourWhereNoneIsWantedOrPossible) {
   }
 }
 
-// A terminal that cannot place the cursor gets one line that says so, and
-// is left as it was.
-TEST(TitleScreenTest, TerminalWithoutCursorAddressingIsRefusedInOneLine) {
-  PtyTerminal term;
-  PtyOptions options;
-  options.env["TERM"] = "dumb";
-  ASSERT_TRUE(term.Start(options));
-  EXPECT_EQ(term.WaitForExit(), Exited(1));
-  // Wrapped at the terminal's width.
-  EXPECT_EQ(term.Row(1) + term.RowTrimmed(2),
-            "astavoltrix: this terminal (TERM=dumb) cannot place the cursor; use one that can, or "
-            "redirect the output for plain text");
-  EXPECT_EQ(term.RowTrimmed(3), "");
-  EXPECT_EQ(term.output().find('\x1b'), std::string::npos);
-  EXPECT_FALSE(term.InRawMode());
-}
-
 }  // namespace
 }  // namespace e2e

@@ -1,0 +1,105 @@
+#include "terminal/plain_backend.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <string>
+
+namespace terminal {
+namespace {
+
+// Enter as a line feed of the input makes it.
+constexpr console::Key kEnter{'\r', 0};
+
+}  // namespace
+
+PlainBackend::PlainBackend(Session& session, bool utf8)
+    : session_(session),
+      echoed_(session.input_is_terminal()),
+      // The terminal's bytes one at a time, a line feed for Enter: in its
+      // line mode the terminal hands them over a line at a time.
+      keys_(session.input_fd(), /*is_terminal=*/false,
+            {.take_signals = [&session] { session.TakeSignals(); },
+             .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
+      // The terminal stops the program itself (its suspend key is a signal
+      // in line mode); nothing is drawn to retake after.
+      jobs_(session, keys_, {.repaint = [this] { Show(); }}),
+      // The echo of the typing follows the prompt on its row, so the prompt
+      // goes out with its blank.
+      transcript_({.utf8 = utf8, .open_line_blanks = echoed_}) {
+  session_.set_farewell({.last_words = [this](std::string& out) {
+    if (screen_ != nullptr) transcript_.Finish(*screen_, out);
+  }});
+}
+
+PlainBackend::~PlainBackend() {
+  session_.GiveBack(false);
+  session_.set_farewell({});
+}
+
+void PlainBackend::Prepare() {
+  session_.WatchSignals(session_.output_fd());
+  keys_.set_signal_fd(session_.signal_fd());
+}
+
+void PlainBackend::Show() {
+  if (screen_ == nullptr) return;
+  const GridPlace typing =
+      field_ ? field_->Origin(*screen_) : GridPlace{screen_->row(), screen_->column()};
+  transcript_.Look(*screen_, typing, session_.out());
+  session_.Send();
+}
+
+void PlainBackend::Flush(const console::Screen& screen) {
+  screen_ = &screen;
+  Show();
+}
+
+void PlainBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
+  field_.reset();
+  transcript_.Raw(screen, text);
+}
+
+void PlainBackend::WriteRawLineEnd(const console::Screen& screen) {
+  field_.reset();
+  transcript_.RawLineEnd(screen);
+}
+
+void PlainBackend::OnBell() {
+  // After what the screen shows so far, as a terminal that draws would.
+  Show();
+  session_.Write("\a");
+}
+
+void PlainBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
+  if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
+}
+
+void PlainBackend::EndField(bool after_line_end) {
+  if (!field_) return;
+  const EditedField field = *field_;
+  field_.reset();
+  if (!echoed_ || screen_ == nullptr) return;
+  const GridPlace origin = field.Origin(*screen_);
+  transcript_.Echoed(*screen_, origin.row, after_line_end ? origin.row : screen_->row());
+}
+
+console::KeysRead PlainBackend::Pump(int timeout_ms) {
+  console::KeysRead keys = keys_.Pump(timeout_ms);
+  if (!echoed_ || field_ || keys.key_downs.empty()) return keys;
+  // A key wait: the terminal sends nothing before Enter, so a key comes
+  // with the rest of its line, which is not typed ahead but goes with it.
+  while (keys.key_downs.back() != kEnter) {
+    const console::KeysRead rest = keys_.Pump(-1);
+    if (rest.ended) {
+      keys.ended = true;
+      break;
+    }
+    if (!rest.key_downs.empty() && rest.key_downs.back() == kEnter) break;
+  }
+  // The echo's line end has ended the output's open line on the terminal.
+  transcript_.EchoEndedLine();
+  return keys;
+}
+
+}  // namespace terminal

@@ -1,0 +1,72 @@
+#ifndef ASTAVOLTRIX_TERMINAL_PLAIN_BACKEND_H_
+#define ASTAVOLTRIX_TERMINAL_PLAIN_BACKEND_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/backend.h"
+#include "terminal/edited_field.h"
+#include "terminal/job_control.h"
+#include "terminal/key_source.h"
+#include "terminal/session.h"
+#include "terminal/transcript.h"
+
+namespace terminal {
+
+// The console as plain lines on the terminal itself, for a terminal that
+// cannot place the cursor (TERM=dumb, a serial line, an editor's shell
+// buffer) or for a screen reader or a log (--plain): the screen's rows once
+// final (Transcript), the bell as the terminal's own. Keys typed on the
+// terminal come as lines, with the terminal's own line editing and echo: the
+// editor takes a line as typed, a key wait the first key of a line (Enter
+// alone is Enter) and the rest of that line goes. Redirected keys are read as
+// a stream's are, and the lines typed are then written as finished lines.
+class PlainBackend : public console::ConsoleBackend {
+ public:
+  // session outlives the backend; utf8: the locale's, for the glyphs.
+  PlainBackend(Session& session, bool utf8);
+  ~PlainBackend() override;
+  PlainBackend(const PlainBackend&) = delete;
+  PlainBackend& operator=(const PlainBackend&) = delete;
+
+  void Prepare();
+
+  void Open(console::Screen& screen) override { screen_ = &screen; }
+  void Flush(const console::Screen& screen) override;
+  void WriteRaw(const console::Screen& screen, std::string_view text) override;
+  void WriteRawLineEnd(const console::Screen& screen) override;
+  void Release(const console::Screen&) override { session_.GiveBack(true); }
+  // Lines are read as the program asks for keys, as redirected input is.
+  bool live_input() const override { return false; }
+  bool interactive() const override { return echoed_; }
+  console::KeysRead Pump(int timeout_ms) override;
+
+  void OnBell() override;
+  void OnCharacter(std::uint8_t) override { EndField(false); }
+  void OnLineEnd() override { EndField(true); }
+  void OnClear() override { EndField(false); }
+  void OnLineEdited(std::string_view text, std::size_t cursor) override;
+
+ private:
+  // The rows final so far, sent.
+  void Show();
+  // The editor's line is done: the terminal has echoed it already, up to
+  // the row the output position stands on (the field's own row when the
+  // editor's line end has moved the position past it).
+  void EndField(bool after_line_end);
+
+  Session& session_;
+  // The keys are the terminal's, in its own line mode: it echoes them.
+  bool echoed_;
+  KeySource keys_;
+  JobControl jobs_;
+  Transcript transcript_;
+  const console::Screen* screen_ = nullptr;
+  std::optional<EditedField> field_;
+};
+
+}  // namespace terminal
+
+#endif  // ASTAVOLTRIX_TERMINAL_PLAIN_BACKEND_H_
