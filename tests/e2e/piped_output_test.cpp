@@ -195,6 +195,8 @@ TEST(PipedOutputTest, TheRedirectedOutputCarriesTheRowsTheTerminalShows) {
     options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + keys};
     ASSERT_TRUE(shown.Start(options));
     EXPECT_EQ(shown.WaitForExit(), sequence.status);
+    // The screen's terminal, drawn on without being read, is given back too.
+    EXPECT_EQ(shown.TermiosSnapshot(), shown.InitialTermiosSnapshot());
     PtyTerminal quiet;
     options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " < " + keys + " > " + out.path()};
     ASSERT_TRUE(quiet.Start(options));
