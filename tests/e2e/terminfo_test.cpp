@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "calculator_screens.h"
@@ -48,11 +48,19 @@ class TerminfoTest : public ::testing::Test {
   std::string dir_;
 };
 
+// REP is CSI count b, after the character it repeats.
+bool HasRep(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
+    if (end > at + 2 && end < bytes.size() && bytes[end] == 'b') return true;
+  }
+  return false;
+}
+
 TEST_F(TerminfoTest, RepeatsARunWhereTheEntryHasRepAndOnlyThere) {
-  // REP is CSI count b, after the character it repeats.
-  const std::regex rep("\x1b\\[[0-9]+b");
-  EXPECT_TRUE(std::regex_search(TitleBytes("avx-with-rep"), rep));
-  EXPECT_FALSE(std::regex_search(TitleBytes("avx-without-rep"), rep));
+  EXPECT_TRUE(HasRep(TitleBytes("avx-with-rep")));
+  EXPECT_FALSE(HasRep(TitleBytes("avx-without-rep")));
 }
 
 }  // namespace
