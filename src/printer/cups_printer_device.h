@@ -1,29 +1,28 @@
 #ifndef ASTAVOLTRIX_PRINTER_CUPS_PRINTER_DEVICE_H_
 #define ASTAVOLTRIX_PRINTER_CUPS_PRINTER_DEVICE_H_
 
-#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "errors/error_code.h"
+#include "printer/print_server_connection.h"
 #include "printer/printer_device.h"
-
-typedef struct _http_s http_t;
 
 namespace printer {
 
 struct PrintServerLibrary;
 
-// A destination of the print server: one job per report (or screen copy), created when the
-// first byte comes, fed the bytes as they come and finished at Close. A
-// job that faults is cancelled, so that nothing half printed waits in the
-// queue; the next byte then starts a new job. No wait for the server lasts
-// longer than kServerPatience without an answer, and none blocks for more
-// than kWaitSlice at a time.
+// A destination of the print server: one job per report (or screen copy),
+// created when the first byte comes, fed a line at a time as each line ends
+// and finished at Close. A job that faults is cancelled, so that nothing half
+// printed waits in the queue; the next byte then starts a new job. No wait
+// for the server lasts longer than the connection's patience without an
+// answer, and a signal that ends the program ends every wait at once.
 class CupsPrinterDevice final : public PrinterDevice {
  public:
-  // Its waits watch `interruption` too, a slice at a time.
+  // Its waits watch `interruption` too.
   explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName,
                              Interruption interruption = {})
       : destination_(std::move(destination)),
@@ -38,35 +37,28 @@ class CupsPrinterDevice final : public PrinterDevice {
   void Close() override;
   TextEncoding encoding() const override { return TextEncoding::kUtf8; }
 
-  // How long a server may leave a request unanswered; the same a busy
-  // printer device gets.
-  static constexpr std::chrono::seconds kServerPatience{5};
-  static constexpr std::chrono::milliseconds kWaitSlice{250};
-
  private:
   errors::ErrorCode BeginJob();
   errors::ErrorCode CheckDestination();
+  // The line gathered so far, to the server.
+  errors::ErrorCode SendLine();
   // Cancels the job, if any, and drops the connection; gives `error`.
   errors::ErrorCode Abandon(errors::ErrorCode error);
-  void Disconnect();
-  // Before each exchange with the server: its answer is due within the
-  // patience from now.
-  void Expect();
-  errors::ErrorCode LastError() const;
+  // The fault of an exchange that failed with the library's `last_error`.
+  errors::ErrorCode Failure(int last_error) const;
   // After an exchange: when the wait was broken off for the program to end,
   // the connection is dropped (the server gives up a job whose data stops)
   // and the program ended.
   void EndIfInterrupted();
-  static int KeepWaiting(http_t* http, void* device);
 
   std::string destination_;
   std::string job_name_;
   // Loaded at the first job, not when the device is made.
   const PrintServerLibrary* cups_ = nullptr;
-  http_t* http_ = nullptr;
+  std::unique_ptr<PrintServerConnection> connection_;
   int job_id_ = 0;
-  std::chrono::steady_clock::time_point deadline_;
-  bool timed_out_ = false;
+  // The bytes of the line being printed: the server gets each line whole.
+  std::string line_;
   Interruption interruption_;
   bool interrupted_ = false;
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,9 +98,17 @@ TEST(LinuxPrinterDeviceTest, ATerminalIsRawWhileOpenAndGivenBackAsFound) {
     ASSERT_EQ(::tcgetattr(other, &during), 0);
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
     for (char c : std::string("A\r\n")) ASSERT_EQ(device->Write(c), errors::kNoError);
-    char got[8] = {};
-    ASSERT_EQ(::read(master, got, sizeof got), 3);
-    EXPECT_STREQ(got, "A\r\n");  // no line end translated
+    // The terminal passes the bytes on in its own time, maybe in pieces.
+    std::string got;
+    while (got.size() < 3) {
+      pollfd ready{master, POLLIN, 0};
+      ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+      char piece[8];
+      const ssize_t n = ::read(master, piece, sizeof piece);
+      ASSERT_GT(n, 0);
+      got.append(piece, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(got, "A\r\n");  // no line end translated
 
     c.let_go(device);
     termios after;

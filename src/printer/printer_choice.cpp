@@ -106,7 +106,8 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 
 errors::ErrorCode ChosenPrinterDevice::Open() {
   Close();
-  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_), job_name_, interruption_);
+  device_ =
+      MakePrinterDevice(ChoosePrinter(request_, probes_, interruption_), job_name_, interruption_);
   return device_->Open();
 }
 

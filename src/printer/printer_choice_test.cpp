@@ -112,6 +112,19 @@ TEST(PrinterChoiceTest, FirstNamedOrFoundPrinterWins) {
   }
 }
 
+TEST(PrinterChoiceTest, TheChosenDeviceAsksTheServerWatchingItsInterruption) {
+  PrinterProbes probes;
+  int watched_fd = -1;
+  probes.device_opens = [](std::string_view) { return false; };
+  probes.server_choice = [&](const Interruption& watched) {
+    watched_fd = watched.fd;
+    return std::optional<std::string>();
+  };
+  ChosenPrinterDevice device({}, probes, kReportJobName, Interruption{42, nullptr, nullptr});
+  EXPECT_EQ(device.Open(), errors::kDeviceUnavailable);
+  EXPECT_EQ(watched_fd, 42);
+}
+
 TEST(PrinterChoiceTest, NoTargetIsNeverThere) {
   auto device = MakePrinterDevice({});
   EXPECT_EQ(device->Open(), errors::kDeviceUnavailable);

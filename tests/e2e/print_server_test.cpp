@@ -3,13 +3,16 @@
 // looks like to the user.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -276,6 +279,59 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
     term_.reset();
   }
   ::unlink(dangling.c_str());
+}
+
+// A server that stopped answering, and a client library that would wait for
+// it without end (its waits of a second and more made endless): an ending
+// signal still ends the program at once, by that signal, whichever wait of
+// the library it comes in. The figures are printed; the bound asserted only
+// keeps a program that waits from holding the test up.
+TEST_F(PrintServerTest, AnEndingSignalEndsTheProgramWhateverTheLibraryWaitsFor) {
+  constexpr milliseconds kEndsWithin{10000};
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int sig;
+  };
+  const Case cases[] = {
+      {"SIGTERM while the library chooses the destination", {}, SIGTERM},
+      {"SIGHUP while the library chooses the destination", {}, SIGHUP},
+      {"SIGTERM while a named queue is asked for its state", {"--printer", "main"}, SIGTERM},
+      {"SIGINT while a named queue is asked for its state", {"--printer", "main"}, SIGINT},
+  };
+  const std::string log = ClientPath("endless-waits.log");
+  std::vector<double> ended_ms;
+  // Twenty runs in all.
+  for (int round = 0; round < 5; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::filesystem::remove(log);
+      ASSERT_TRUE(Start(c.args, {{"LD_PRELOAD", std::string(FAKE_PRINTER_LIBRARY) + ":" +
+                                                    ENDLESS_SERVER_WAITS_LIBRARY},
+                                 {"ENDLESS_WAITS_LOG", log}}));
+      ASSERT_TRUE(Calculate(*term_, "4.7", "47", "10"));
+      server_->Freeze();
+      term_->Send("p");
+      ASSERT_TRUE(term_->WaitFor([&] { return std::filesystem::exists(log); }, kDefaultTimeout,
+                                 "a wait of the library"));
+      const auto signalled = std::chrono::steady_clock::now();
+      term_->Signal(c.sig);
+      const std::optional<ExitStatus> status = term_->WaitForExit(kEndsWithin);
+      ended_ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - signalled)
+              .count());
+      server_->Thaw();
+      ASSERT_TRUE(status.has_value())
+          << "still waiting " << kEndsWithin.count() << " ms after " << c.what;
+      EXPECT_EQ(*status, Killed(c.sig));
+      term_.reset();
+    }
+  }
+  std::sort(ended_ms.begin(), ended_ms.end());
+  std::cout << "ended after the signal, ms, over " << ended_ms.size() << " runs: min "
+            << ended_ms.front() << ", median " << ended_ms[ended_ms.size() / 2] << ", max "
+            << ended_ms.back() << "\n";
+  ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
 }
 
 // A server up and taking jobs, but a client library that lacks functions

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -212,11 +214,21 @@ class OtherTerminal {
   bool Raw() const { return (Settings().c_lflag & ICANON) == 0; }
   // Its output stopped, as by XOFF: a printer on it takes no byte.
   bool Stop() { return ::tcflow(user_, TCOOFF) == 0; }
-  std::string Read() {
+  // What was printed on it, once `size` bytes have come (or the time is
+  // up): the terminal passes them on in its own time.
+  std::string Read(std::size_t size) {
     std::string got;
-    char buffer[512];
-    ::fcntl(master_, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = ::read(master_, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    const auto until = std::chrono::steady_clock::now() + kDefaultTimeout;
+    while (got.size() < size) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      pollfd ready{master_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) break;
+      char buffer[512];
+      const ssize_t n = ::read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      got.append(buffer, static_cast<std::size_t>(n));
+    }
     return got;
   }
 
@@ -267,7 +279,8 @@ TEST_F(PrinterTest, ATerminalAsThePrinterIsLeftAsItWasFound) {
     if (c.sig == 0) {
       term.Send("p");
       ASSERT_TRUE(term.WaitForRow(22, "R1 = "));
-      EXPECT_EQ(other.Read(), testing_support::kReportFor4_7_47_10);
+      const std::string report(testing_support::kReportFor4_7_47_10);
+      EXPECT_EQ(other.Read(report.size()), report);
       term.Send(keys::kEnter);  // an empty R1 ends the program
     } else {
       ASSERT_TRUE(other.Stop());
