@@ -27,7 +27,9 @@ constexpr auto kNotReadyAfter = std::chrono::seconds(5);
 // before the next try instead of spinning.
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
 
-bool AnswersNoStatus(int error) { return error == ENOTTY || error == EINVAL; }
+// ENOSYS: what a user-mode emulator (qemu-aarch64) answers for a request it
+// does not pass on, which a kernel answers with ENOTTY.
+bool AnswersNoStatus(int error) { return error == ENOTTY || error == EINVAL || error == ENOSYS; }
 
 int OpenNode(std::string_view path) {
   // Non-blocking, so that a printer that takes no data is waited for with a
