@@ -152,13 +152,13 @@ void CupsPrinterDevice::Close() {
     return;
   }
   job_id_ = 0;
-  connection_.reset();
+  Disconnect();
+  EndIfInterrupted();
 }
 
 errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
   line_.clear();
-  if (connection_ != nullptr && connection_->interrupted()) interrupted_ = true;
-  connection_.reset();
+  Disconnect();
   if (job_id_ != 0 && !interrupted_) {
     // The old connection may be in the middle of a document or broken: the
     // cancel goes on a fresh one. After an interruption there is none: it
@@ -170,11 +170,19 @@ errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
         return cups->cancel_job(http, destination.c_str(), id, 0);
       });
     }
+    cancel.Close();
     interrupted_ = cancel.interrupted();
   }
   job_id_ = 0;
   EndIfInterrupted();
   return error;
+}
+
+void CupsPrinterDevice::Disconnect() {
+  if (connection_ == nullptr) return;
+  connection_->Close();
+  if (connection_->interrupted()) interrupted_ = true;
+  connection_.reset();
 }
 
 errors::ErrorCode CupsPrinterDevice::Failure(int last_error) const {
@@ -212,6 +220,7 @@ std::optional<std::string> PrintServerChoice(const Interruption& interruption) {
                  })
                  .value_or(std::nullopt);
     }
+    connection.Close();
     interrupted = connection.interrupted();
   }
   if (interrupted && interruption.end) interruption.end();

@@ -44,6 +44,8 @@ class CupsPrinterDevice final : public PrinterDevice {
   errors::ErrorCode SendLine();
   // Cancels the job, if any, and drops the connection; gives `error`.
   errors::ErrorCode Abandon(errors::ErrorCode error);
+  // Drops the connection, noting whether the program is to end.
+  void Disconnect();
   // The fault of an exchange that failed with the library's `last_error`.
   errors::ErrorCode Failure(int last_error) const;
   // After an exchange: when the wait was broken off for the program to end,

@@ -150,7 +150,9 @@ void PrintServerConnection::Close() {
   if (http == nullptr || stuck_) return;
   const PrintServerLibrary* cups = &cups_;
   Shared* shared = shared_.get();
-  // Also after giving up: the thread has let go of the library by then.
+  // Also after giving up, when the thread has let go of the library. A
+  // close may wait too (an encrypted connection says goodbye), so it is
+  // watched like any exchange until then.
   Run(
       [cups, shared, http] {
         {
@@ -159,7 +161,7 @@ void PrintServerConnection::Close() {
         }
         cups->close(http);
       },
-      /*watch=*/false);
+      /*watch=*/!interrupted_);
 }
 
 bool PrintServerConnection::timed_out() const {

@@ -67,8 +67,9 @@ class PrintServerConnection {
     }
     return std::move(*result);
   }
-  // Drops the connection; idempotent. One given up is left to the end of
-  // the program.
+  // Drops the connection, its wait watched as an exchange's; idempotent.
+  // One whose thread is still held by the library is left to the end of the
+  // program.
   void Close();
 
   // Whether the last exchange (or Open) ran out of patience.
