@@ -111,7 +111,10 @@ bench: deps
 	@{ cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON && \
 	  cmake --build $(BUILD)-bench -j $(JOBS); } >$(BUILD)-bench/build.log 2>&1 || \
 	  { tail -n 40 $(BUILD)-bench/build.log; exit 1; }
-	@tools/run-benchmarks $(BUILD)-bench
+	@$(MAKE) --no-print-directory web >$(BUILD)-bench/web-build.log 2>&1 || { tail -n 40 $(BUILD)-bench/web-build.log; exit 1; }
+	@tools/ensure-packages chromium
+	@ASTAVOLTRIX_WEB_BUILD=$(WEB_BUILD) ASTAVOLTRIX_BENCH_BUILD=$(BUILD)-bench \
+	  tools/run-benchmarks $(BUILD)-bench tools/bench-web
 
 # Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
 fuzz: deps

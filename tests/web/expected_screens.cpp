@@ -37,11 +37,12 @@ int main() {
   for (int row = 1; row <= rows; ++row) {
     // The credit lines are checked for their colour only.
     const bool credit = row == 3 || row == 4;
-    out += "    {\"row\": " + std::to_string(row) + ", \"text\": " +
-           (credit ? std::string("null") : Json(e2e::kTitleRows[static_cast<std::size_t>(row - 1)])) +
-           ", \"colour\": " + Json(std::string(1, e2e::TitleRowColour(row))) +
-           ", \"background\": " + Json(e2e::TitleRowBackground(row, 80)) + "}" +
-           (row < rows ? ",\n" : "\n");
+    out +=
+        "    {\"row\": " + std::to_string(row) + ", \"text\": " +
+        (credit ? std::string("null") : Json(e2e::kTitleRows[static_cast<std::size_t>(row - 1)])) +
+        ", \"colour\": " + Json(std::string(1, e2e::TitleRowColour(row))) +
+        ", \"background\": " + Json(e2e::TitleRowBackground(row, 80)) + "}" +
+        (row < rows ? ",\n" : "\n");
   }
   out += "  ],\n";
   // The first prompt, its colours, and the cursor after it.
