@@ -138,9 +138,12 @@ exhaustive: build
 	$(BUILD)/tests/exhaustive/real_format_exhaustive
 
 # The README's pictures of the screen, taken from the real program in a
-# terminal emulator; the pictures test fails until they are regenerated.
-pictures: build
+# terminal emulator; the pictures test fails until they are regenerated. The
+# page's picture is taken in headless Chromium.
+pictures: build web
 	$(BUILD)/tests/e2e/pictures/screenshot doc
+	@tools/ensure-packages chromium
+	node tests/web/web_picture.mjs $(WEB_BUILD)/astavoltrix.html doc/web-page.png
 
 PREFIX ?= /usr/local
 # The program alone, built in $(BUILD) if need be: no test is built and no
