@@ -86,28 +86,45 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
   return { page, requests, errors, close: () => context.close() };
 }
 
-// The PC colour (0-15) a cell shows, from the terminal's own cell: its
-// palette entry (ANSI order), or the page's default colours.
+// Every cell as the page shows it: the text and blink from the terminal's
+// cells, the colours as drawn (the computed colours of the terminal's rows
+// on the page, as the PC colour 0-15 each is, "?" for any other), and the
+// cursor as drawn.
 const kCellScript = () => {
   const term = window.astavoltrixTerminal;
-  const vga = (ansi) => (ansi & 0b1010) | ((ansi & 1) << 2) | ((ansi & 4) >> 2);
+  const vga = [
+    [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0],
+    [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85],
+    [255, 85, 255], [255, 255, 85], [255, 255, 255]];
   const hex = "0123456789abcdef";
+  const digit = (css, fallback) => {
+    const rgba = css.match(/\d+(\.\d+)?/g).map(Number);
+    if (rgba.length === 4 && rgba[3] === 0) return fallback;  // transparent: what is behind
+    const i = vga.findIndex((c) => c[0] === rgba[0] && c[1] === rgba[1] && c[2] === rgba[2]);
+    return i < 0 ? "?" : hex[i];
+  };
+  const screenBackground = digit(getComputedStyle(term.element.querySelector(".xterm-screen"))
+    .backgroundColor, digit(getComputedStyle(term.element).backgroundColor, "?"));
+  const drawn = [...term.element.querySelectorAll(".xterm-rows > div")];
   const buffer = term.buffer.active;
   const rows = [];
   for (let y = 0; y < term.rows; ++y) {
     const line = buffer.getLine(buffer.viewportY + y);
-    let text = "", fg = "", bg = "", blink = "";
+    let text = "", blink = "", fg = "", bg = "";
     for (let x = 0; x < term.cols; ++x) {
       const cell = line.getCell(x);
-      const chars = cell.getChars() || " ";
-      text += chars;
-      fg += cell.isFgDefault() ? "7" : cell.isFgPalette() ? hex[vga(cell.getFgColor())] : "?";
-      bg += cell.isBgDefault() ? "0" : cell.isBgPalette() ? hex[vga(cell.getBgColor())] : "?";
+      text += cell.getChars() || " ";
       blink += cell.isBlink() ? "*" : ".";
     }
-    rows.push({ text, fg, bg, blink });
+    for (const node of drawn[y].childNodes) {
+      const style = getComputedStyle(node.nodeType === Node.ELEMENT_NODE ? node : drawn[y]);
+      const n = [...node.textContent].length;
+      fg += digit(style.color, "?").repeat(n);
+      bg += digit(style.backgroundColor, screenBackground).repeat(n);
+    }
+    rows.push({ text, fg: fg.padEnd(term.cols, "?"), bg: bg.padEnd(term.cols, screenBackground), blink });
   }
-  const cursor = document.querySelector("#terminal .xterm-rows .xterm-cursor");
+  const cursor = term.element.querySelector(".xterm-rows .xterm-cursor");
   return {
     cols: term.cols,
     rows,
