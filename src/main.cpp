@@ -2,6 +2,7 @@
 // oscillator, on a full-screen text console.
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,11 +26,8 @@ namespace {
 // The composition root: the devices chosen, the program's state built on
 // them, the calculator run. Every way out throws errors::ProgramEnd through
 // here, so the state, the printer and the terminal are all given back when it
-// reaches main.
-int Run(const cli::CommandLine& command_line) {
-  // The hold on the terminal outlives whatever draws on it, so that every
-  // way out gives the terminal back through it.
-  terminal::Session session(0, 1);
+// leaves.
+int RunOn(terminal::Session& session, const cli::CommandLine& command_line) {
   const std::unique_ptr<console::ConsoleBackend> backend =
       terminal::OpenBackend(session, command_line.plain);
   if (backend == nullptr) {
@@ -61,6 +59,34 @@ int Run(const cli::CommandLine& command_line) {
       [&] { return terminal::CopyScreenOrBeep(console.screen(), screen_printer); });
   console::OpenConsole(*backend);
   calculator::CalculatorMain();
+}
+
+int Run(const cli::CommandLine& command_line) {
+  // The hold on the terminal outlives whatever draws on it, so that every
+  // way out gives the terminal back through it.
+  terminal::Session session(0, 1);
+  if (session.signal_error() != 0 &&
+      (session.input_is_terminal() || session.output_is_terminal())) {
+    // A signal would leave such a terminal raw, or stopped with the
+    // program's settings: better not to take it over.
+    std::fprintf(stderr, "astavoltrix: cannot watch for signals: %s\n",
+                 std::strerror(session.signal_error()));
+    return errors::kExitError;
+  }
+  int status = errors::kExitNormal;
+  try {
+    status = RunOn(session, command_line);
+  } catch (const errors::ProgramEnd& end) {
+    if (end.signal != 0) throw;
+    status = end.exit_status;
+  }
+  // Everything written has gone out by now, or been refused: output that
+  // was lost (a full disk, a file that cannot be written) is never success.
+  if (const int error = session.output_error(); error != 0) {
+    std::fprintf(stderr, "astavoltrix: write error: %s\n", std::strerror(error));
+    if (status == errors::kExitNormal) status = errors::kExitError;
+  }
+  return status;
 }
 
 }  // namespace

@@ -55,6 +55,15 @@ void KeySource::Hold(console::KeysRead& keys) {
   }
 }
 
+bool KeySource::SignalWaiting() const {
+  // A signal that comes as the wait ends with input ready has its handler
+  // run before the wait returns, too late for what the wait reports: it
+  // came before the keys are read, and is dealt with first.
+  if (signal_fd_ < 0) return false;
+  pollfd signal{signal_fd_, POLLIN, 0};
+  return WaitReady(&signal, 1, 0) > 0;
+}
+
 console::KeysRead KeySource::Pump(int timeout_ms) {
   console::KeysRead keys;
   TakeSignals();
@@ -98,7 +107,7 @@ void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
       keys.ended = true;
       return;
     }
-    if (ready > 0 && (fds[1].revents & POLLIN)) {
+    if (ready > 0 && ((fds[1].revents & POLLIN) || SignalWaiting())) {
       TakeSignals();
       // While a repaint went out nothing was read: a key split around the
       // signal gets its whole window again, as after a stop.
@@ -133,7 +142,7 @@ void KeySource::ReadRedirected(console::KeysRead& keys) {
       if (errno == EINTR) continue;
       break;
     }
-    if (fds[1].revents & POLLIN) {
+    if ((fds[1].revents & POLLIN) || SignalWaiting()) {
       TakeSignals();
       continue;
     }

@@ -65,6 +65,7 @@ class KeySource {
   void ReadRedirected(console::KeysRead& keys);
   // Delivers events, except the suspend key, which suspends.
   void Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys);
+  bool SignalWaiting() const;
   void TakeSignals() {
     if (hooks_.take_signals) hooks_.take_signals();
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "errors/program_end.h"
@@ -44,7 +45,11 @@ Session::Session(int input_fd, int output_fd)
     : input_fd_(input_fd),
       output_fd_(output_fd),
       inherited_output_fd_(output_fd),
-      input_is_terminal_(isatty(input_fd) == 1) {
+      input_is_terminal_(isatty(input_fd) == 1),
+      output_is_terminal_(isatty(output_fd) == 1) {
+  // The signal pipe first, before anything else takes the low descriptors:
+  // where few may be opened, the output's own description does without.
+  signals_.Open();
   if (const int own = OwnOutput(output_fd); own >= 0) output_fd_ = own;
 }
 
@@ -63,25 +68,74 @@ bool Session::EnterRawInput(bool keep_output_processing) {
 
 void Session::WatchSignals(int crash_output_fd) { signals_.Install(&undo_, crash_output_fd); }
 
+void Session::NoteFailure(WriteEnd end) {
+  if (end == WriteEnd::kGone && output_error_ == 0) output_error_ = errno != 0 ? errno : EIO;
+}
+
 void Session::Write(std::string_view bytes) {
   const bool outer = !writing_;
   writing_ = true;
-  while (WriteAll(output_fd_, bytes, -1, signals_.fd()) == WriteEnd::kSignalled) {
+  WriteEnd end;
+  while ((end = WriteAll(output_fd_, bytes, -1, signals_.fd())) == WriteEnd::kSignalled) {
     TakeSignalsDeferred();
   }
+  NoteFailure(end);
   if (outer) writing_ = false;
+}
+
+bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
+  // A terminal that takes nothing for this long (its output stopped by flow
+  // control, or nobody reading it) is given up on; text for a file or a
+  // pipe is the program's output, and waits for as long as it takes.
+  const Micros patience = output_is_terminal_ ? kRestorePatience : -1;
+  while (!bytes.empty()) {
+    const std::size_t before = bytes.size();
+    const WriteEnd end =
+        WriteAll(output_fd_, bytes, patience < 0 ? -1 : DeadlineIn(patience), signals_.fd());
+    if (end == WriteEnd::kSignalled) {
+      // Nothing may be thrown from here: the undo stack is half given back.
+      // One that ends the program ends it once the rest is given back.
+      while (const int sig = signals_.Take()) {
+        if (EndsTheProgram(sig)) {
+          ending = sig;
+        } else {
+          deferred_signals_.push_back(sig);
+        }
+      }
+      if (ending != 0) break;
+      continue;
+    }
+    NoteFailure(end);
+    if (end != WriteEnd::kOutOfTime || bytes.size() == before) break;
+  }
+  cut_short_ = cut_short_ || !bytes.empty();
+  return bytes.empty();
 }
 
 void Session::GiveBackForAWhile() {
   if (farewell_.last_frame) farewell_.last_frame(out_);
-  // A text stream holds what came after the last key wait: the farewell, or
-  // the last line and the error report. The undos follow in the same write.
-  undo_.Undo([this](std::string_view bytes) { out_ += bytes; });
-  Send();
+  // What the output holds (the last frame; for a text stream what came
+  // after the last key wait, or the last line and the error report) and the
+  // undos after it go out before the terminal's own settings are back:
+  // then an XOFF typed meanwhile is a key like any other, not a stop.
+  int ending = 0;
+  undo_.Undo([this, &ending](std::string_view bytes) {
+    out_ += bytes;
+    const bool all = ending == 0 && WriteGivingBack(out_, ending);
+    out_.clear();
+    return all;
+  });
+  if (!out_.empty() && ending == 0) WriteGivingBack(out_, ending);
+  out_.clear();
+  if (ending != 0) EndBySignal(ending);
 }
 
 void Session::TakeBack() {
-  undo_.Redo([this](std::string_view bytes) { Write(bytes); });
+  cut_short_ = false;
+  undo_.Redo([this](std::string_view bytes) {
+    Write(bytes);
+    return true;
+  });
 }
 
 void Session::GiveBack(bool may_throw) {
@@ -101,14 +155,19 @@ void Session::EndBySignal(int sig) {
     // terminal may read nothing, and the program ends now. A write cut
     // short may have left the terminal inside a sequence, which CAN ends.
     std::string bytes;
-    if (writing_) {
+    if (writing_ || cut_short_) {
       bytes = "\x18";
     } else if (!undo_.given_back()) {
       if (farewell_.last_words) farewell_.last_words(out_);
       bytes = out_;
       if (farewell_.last_frame) farewell_.last_frame(bytes);
     }
-    undo_.Undo([&bytes](std::string_view undo) { bytes += undo; }, UndoStack::Settle::kNow);
+    undo_.Undo(
+        [&bytes](std::string_view undo) {
+          bytes += undo;
+          return true;
+        },
+        UndoStack::Settle::kNow);
     std::string_view rest = bytes;
     WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience));
     undo_.Clear();

@@ -8,6 +8,7 @@
 
 #include "terminal/signal_watch.h"
 #include "terminal/undo_stack.h"
+#include "terminal/write_all.h"
 
 namespace terminal {
 
@@ -40,6 +41,7 @@ class Session {
   // where the output could be opened again; else the one inherited.
   int output_fd() const { return output_fd_; }
   bool input_is_terminal() const { return input_is_terminal_; }
+  bool output_is_terminal() const { return output_is_terminal_; }
   UndoStack& undo() { return undo_; }
   bool released() const { return released_; }
 
@@ -53,8 +55,11 @@ class Session {
   // From here on signals are taken at the waits; a crash ends the line on
   // crash_output_fd (-1: none) and replays the undo stack.
   void WatchSignals(int crash_output_fd);
-  // Readable when a signal has come; -1 before the signals are watched.
+  // Readable when a signal has come; -1 once they are no longer watched.
   int signal_fd() const { return signals_.fd(); }
+  // Why signals cannot be watched (an errno value: too few descriptors);
+  // 0 when they can. The pipe is made first of all, with the session.
+  int signal_error() const { return signals_.open_error(); }
   // Whether the program can stop as a job (its shell does job control).
   bool can_stop() const { return signals_.can_stop(); }
 
@@ -85,6 +90,9 @@ class Session {
   // the output waits, signals are watched: one that ends the program ends it
   // from here (ProgramEnd); the others wait for the next TakeSignals.
   void Write(std::string_view bytes);
+  // Why a write of the program's output failed, the first time (an errno
+  // value: a full disk, a file that cannot be written); 0 when none did.
+  int output_error() const { return output_error_; }
 
   // The terminal given back for a while (a stop), with the last frame, and
   // taken again: the changes made once more.
@@ -97,14 +105,24 @@ class Session {
 
  private:
   void HandleOther(int sig);
+  void NoteFailure(WriteEnd end);
+  // The bytes that give the terminal back, never waiting long for one that
+  // takes nothing; false when not all of them went out. Throws nothing: a
+  // signal that ends the program is put in `ending` and ends the write.
+  bool WriteGivingBack(std::string_view bytes, int& ending);
 
   int input_fd_;
   int output_fd_;
   int inherited_output_fd_;
   bool input_is_terminal_;
+  bool output_is_terminal_;
   bool released_ = false;
   // Inside Write: a signal must not draw or stop in the middle of it.
   bool writing_ = false;
+  // A write that gave the terminal back stopped part way: the terminal may
+  // be inside a sequence.
+  bool cut_short_ = false;
+  int output_error_ = 0;
   bool may_throw_ = true;
   int ending_signal_ = 0;
   std::vector<int> deferred_signals_;

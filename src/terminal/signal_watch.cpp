@@ -16,11 +16,16 @@
 namespace terminal {
 namespace {
 
-constexpr std::array kWatched = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
-constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-// Those that nohup and shells ignore for a program they mean to keep
-// running; that choice is the caller's.
-constexpr std::array kKeptIgnored = {SIGHUP, SIGINT, SIGQUIT};
+// Those the program deals with at its waits although they do not end it.
+constexpr std::array kJobSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+// Those that may come from the program's own code (a fault, abort): the
+// handler cannot wait for a key wait, and restores the terminal itself.
+constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+template <typename List>
+bool In(const List& list, int sig) {
+  return std::find(list.begin(), list.end(), sig) != list.end();
+}
 
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
@@ -34,7 +39,9 @@ const UndoStack* crash_undo = nullptr;
 int crash_output = -1;
 
 struct sigaction previous[NSIG];
+// Handled here, by OnSignal (whose bytes Take passes on) or by OnCrash.
 bool handled[NSIG];
+bool crash_handled[NSIG];
 
 bool IgnoredAtStart(int sig) {
   struct sigaction found {};
@@ -86,41 +93,87 @@ void Handle(int sig, void (*handler)(int), int flags) {
 
 }  // namespace
 
-void SignalWatch::Install(const UndoStack* undo, int output_fd) {
-  if (installed_) return;
+DefaultAction DefaultActionOf(int sig) {
+  // Between the last standard signal and the first real-time one the C
+  // library keeps numbers for itself.
+  if (sig < 1 || sig > SIGRTMAX || (sig > SIGSYS && sig < SIGRTMIN)) return DefaultAction::kNone;
+  switch (sig) {
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+      return DefaultAction::kStop;
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+      return DefaultAction::kIgnore;
+    case SIGCONT:
+      return DefaultAction::kContinue;
+    default:
+      return DefaultAction::kEnd;
+  }
+}
+
+SignalWatch::~SignalWatch() {
+  Uninstall();
+  Close();
+}
+
+bool SignalWatch::Open() {
+  if (read_fd_ >= 0) return true;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    open_error_ = errno;
+    return false;
+  }
   read_fd_ = AboveStandard(fds[0]);
   write_fd = AboveStandard(fds[1]);
   if (read_fd_ < 0 || write_fd < 0) {
-    if (read_fd_ >= 0) close(read_fd_);
-    if (write_fd >= 0) close(write_fd);
-    read_fd_ = write_fd = -1;
-    return;
+    open_error_ = errno;
+    Close();
+    return false;
   }
+  open_error_ = 0;
+  return true;
+}
+
+void SignalWatch::Close() {
+  if (read_fd_ >= 0) close(read_fd_);
+  if (write_fd >= 0) close(write_fd);
+  read_fd_ = write_fd = -1;
+}
+
+void SignalWatch::Install(const UndoStack* undo, int output_fd) {
+  if (installed_ || !Open()) return;
   crash_undo = undo;
   crash_output = output_fd;
   can_stop_ = !IgnoredAtStart(SIGTSTP);
-  for (int sig : kWatched) {
-    handled[sig] =
-        !(std::find(kKeptIgnored.begin(), kKeptIgnored.end(), sig) != kKeptIgnored.end() &&
-          IgnoredAtStart(sig));
-    if (handled[sig]) Handle(sig, OnSignal, SA_RESTART);
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    const DefaultAction action = DefaultActionOf(sig);
+    handled[sig] = crash_handled[sig] = false;
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    if (In(kCrashes, sig)) {
+      Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+      crash_handled[sig] = true;
+    } else if (In(kJobSignals, sig) || (action == DefaultAction::kEnd && !IgnoredAtStart(sig))) {
+      // One that ends the program but was ignored when it started (a hangup
+      // under nohup, the keyboard's signals for a job in the background of
+      // a shell without job control) stays ignored: that choice is the
+      // caller's.
+      Handle(sig, OnSignal, SA_RESTART);
+      handled[sig] = true;
+    }
   }
-  for (int sig : kCrashes) Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
   installed_ = true;
 }
 
 void SignalWatch::Uninstall() {
   if (!installed_) return;
-  for (int sig : kWatched) {
-    if (handled[sig]) sigaction(sig, &previous[sig], nullptr);
-    handled[sig] = false;
+  for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+    if (handled[sig] || crash_handled[sig]) sigaction(sig, &previous[sig], nullptr);
+    handled[sig] = crash_handled[sig] = false;
   }
-  for (int sig : kCrashes) sigaction(sig, &previous[sig], nullptr);
-  close(read_fd_);
-  close(write_fd);
-  read_fd_ = write_fd = -1;
+  Close();
   crash_undo = nullptr;
   installed_ = false;
 }

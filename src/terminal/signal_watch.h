@@ -5,20 +5,36 @@ namespace terminal {
 
 class UndoStack;
 
-// The signals that concern the terminal. Their handlers only write the
-// signal's number to a pipe, which every wait of the program watches; the
-// work is done there. A crash cannot wait for that: its handler restores the
+// What a signal does to a process that does not handle it, as this
+// platform defines it; kNone for a number that is no signal here (or one
+// the C library keeps for itself).
+enum class DefaultAction { kNone, kEnd, kStop, kIgnore, kContinue };
+DefaultAction DefaultActionOf(int sig);
+
+// The signals that concern the terminal: every one that would end the
+// program, and those of job control. Their handlers only write the signal's
+// number to a pipe, which every wait of the program watches; the work is
+// done there. A crash cannot wait for that: its handler restores the
 // terminal itself (with async-signal-safe calls only, and without waiting
 // long for a terminal that reads nothing) and dies by the same signal.
 class SignalWatch {
  public:
-  // Installs the handlers. The crash handler replays undo, which must outlive
-  // the installation, and ends the line on output_fd (-1: none). A signal
-  // that ends the program but was ignored when it started (a hangup under
-  // nohup, the keyboard's signals for a job in the background of a shell
-  // without job control) stays ignored.
+  SignalWatch() = default;
+  ~SignalWatch();
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+  // Makes the pipe; false (and open_error() says why) when it cannot be
+  // made, as when the process may open too few descriptors. Best made
+  // before anything else takes the low descriptors.
+  bool Open();
+  int open_error() const { return open_error_; }
+  // Installs the handlers, the pipe made first if it is not. The crash
+  // handler replays undo, which must outlive the installation, and ends the
+  // line on output_fd (-1: none). A signal that ends the program but was
+  // ignored when it started stays ignored.
   void Install(const UndoStack* undo, int output_fd);
-  // The previous handlers back. Idempotent.
+  // The previous handlers back, the pipe closed. Idempotent.
   void Uninstall();
   // The read end of the pipe: readable when a signal arrived.
   int fd() const { return read_fd_; }
@@ -31,7 +47,10 @@ class SignalWatch {
   bool can_stop() const { return can_stop_; }
 
  private:
+  void Close();
+
   int read_fd_ = -1;
+  int open_error_ = 0;
   bool installed_ = false;
   bool can_stop_ = true;
 };

@@ -50,12 +50,12 @@ void UndoStack::PushSettings(int fd, const termios& found, const termios& set) {
   Publish();
 }
 
-void UndoStack::Undo(const std::function<void(std::string_view)>& write, Settle settle) {
+void UndoStack::Undo(const Write& write, Settle settle) {
   if (given_back_.exchange(true, std::memory_order_acq_rel)) return;
   Replay(true, write, settle);
 }
 
-void UndoStack::Redo(const std::function<void(std::string_view)>& write) {
+void UndoStack::Redo(const Write& write) {
   // In force again from the first byte on: a crash or an ending signal in
   // the middle gives back what may have been made.
   if (!given_back_.exchange(false, std::memory_order_acq_rel)) return;
@@ -69,11 +69,11 @@ void UndoStack::ReapplySettings() const {
   }
 }
 
-void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& write,
-                       Settle settle) {
+void UndoStack::Replay(bool undo, const Write& write, Settle settle) {
   // Bytes that follow each other go in one write; settings wait for the
-  // bytes before them (TCSADRAIN) so that those are read in the old mode.
-  const int when = settle == Settle::kNow ? TCSANOW : TCSADRAIN;
+  // bytes before them (TCSADRAIN) so that those are read in the old mode,
+  // unless the terminal has stopped taking them.
+  bool drain = settle == Settle::kAfterOutput;
   std::string bytes;
   const std::size_t count = size();
   for (std::size_t step = 0; step < count; ++step) {
@@ -86,9 +86,9 @@ void UndoStack::Replay(bool undo, const std::function<void(std::string_view)>& w
       }
       continue;
     }
-    if (!bytes.empty()) write(bytes);
+    if (!write(bytes)) drain = false;
     bytes.clear();
-    tcsetattr(entry.fd, when, undo ? &entry.found : &entry.set);
+    tcsetattr(entry.fd, drain ? TCSADRAIN : TCSANOW, undo ? &entry.found : &entry.set);
   }
   if (!bytes.empty()) write(bytes);
 }

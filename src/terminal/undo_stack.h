@@ -37,14 +37,19 @@ class UndoStack {
   // (so that those are read in the old mode), or at once, when the program
   // must end without waiting for a terminal that may read nothing.
   enum class Settle { kAfterOutput, kNow };
+  // Writes bytes; false when they did not all go out (the terminal took
+  // nothing for too long), after which no setting waits for the output.
+  using Write = std::function<bool(std::string_view)>;
 
-  // Gives every change back, the latest first; bytes go through write. Does
-  // nothing while the changes are given back already.
-  void Undo(const std::function<void(std::string_view)>& write,
-            Settle settle = Settle::kAfterOutput);
+  // Gives every change back, the latest first; bytes go through write, which
+  // is called before each change of settings (with nothing, when nothing
+  // precedes it), so that what the caller holds for the terminal goes out
+  // before its own settings (flow control among them) are back. Does nothing
+  // while the changes are given back already.
+  void Undo(const Write& write, Settle settle = Settle::kAfterOutput);
   // Makes the changes again after Undo, the first first; nothing unless
   // they were given back.
-  void Redo(const std::function<void(std::string_view)>& write);
+  void Redo(const Write& write);
   // Sets the program's own settings again without pushing anything: after a
   // continue the program did not ask for, something else may have changed
   // them, and setting them twice is harmless where bytes would not be.
@@ -73,7 +78,7 @@ class UndoStack {
 
   Entry* Reserve();
   // Undo (the latest first, the found settings) or redo (the first first).
-  void Replay(bool undo, const std::function<void(std::string_view)>& write, Settle settle);
+  void Replay(bool undo, const Write& write, Settle settle);
   void Publish();
 
   std::array<Entry, kCapacity> entries_{};

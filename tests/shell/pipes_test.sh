@@ -64,4 +64,23 @@ check "a second cycle" '1\n1\n1\n\n2\n2\n2\n\033' 0 \
 check "the input ends at the choice" '1\n1\n1\n' 0 "$cycle"
 check "Ctrl+C inside a line" '12\003' 130 '\nR1 = 12*Break*\n'
 
+# Output that cannot be written is never taken for a run that went well: the
+# reason on standard error, exit status 1.
+# unwritable NAME REDIRECTION REASON (REDIRECTION of the output, for eval)
+unwritable() {
+  name=$1 redirection=$2 reason=$3
+  eval "printf '1\\n1\\n1\\n\\033' | \"\$program\" $redirection 2>\"\$dir/err\""
+  got=$?
+  expected="astavoltrix: write error: $reason"
+  if [ "$got" -ne 1 ] || [ "$(cat "$dir/err")" != "$expected" ]; then
+    echo "FAIL $name: exit status $got, standard error:"
+    sed 's/^/  err: /' "$dir/err"
+    failures=$((failures + 1))
+  fi
+}
+
+: >"$dir/read-only"
+unwritable "a full disk" '>/dev/full' 'No space left on device'
+unwritable "a file open for reading only" '1<"$dir/read-only"' 'Bad file descriptor'
+
 [ "$failures" -eq 0 ] || exit 1
