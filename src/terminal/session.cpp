@@ -83,6 +83,16 @@ void Session::Write(std::string_view bytes) {
   if (outer) writing_ = false;
 }
 
+void Session::WriteEcho(int fd, std::string_view bytes) {
+  // While the terminal is given back nothing waits long for it, and the
+  // signals are dealt with once it is given back.
+  if (giving_back_ || ending_) {
+    WriteAll(fd, bytes, DeadlineIn(kRestorePatience));
+    return;
+  }
+  while (WriteAll(fd, bytes, -1, signals_.fd()) == WriteEnd::kSignalled) TakeSignalsDeferred();
+}
+
 bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
   // A terminal that takes nothing for this long (its output stopped by flow
   // control, or nobody reading it) is given up on; text for a file or a
@@ -113,7 +123,9 @@ bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
 }
 
 void Session::GiveBackForAWhile() {
+  giving_back_ = true;
   if (farewell_.last_frame) farewell_.last_frame(out_);
+  giving_back_ = false;
   // What the output holds (the last frame; for a text stream what came
   // after the last key wait, or the last line and the error report) and the
   // undos after it go out before the terminal's own settings are back:
@@ -150,6 +162,7 @@ void Session::GiveBack(bool may_throw) {
 
 void Session::EndBySignal(int sig) {
   ending_signal_ = sig;
+  ending_ = true;
   if (!released_) {
     // Whatever else was on its way to the terminal stays unsent: the
     // terminal may read nothing, and the program ends now. A write cut

@@ -90,6 +90,10 @@ class Session {
   // the output waits, signals are watched: one that ends the program ends it
   // from here (ProgramEnd); the others wait for the next TakeSignals.
   void Write(std::string_view bytes);
+  // Writes bytes to another description of the terminal (the typing's
+  // echo on the keys' terminal), or what a terminal that is gone takes, as
+  // Write does; while the terminal is given back, without waiting long.
+  void WriteEcho(int fd, std::string_view bytes);
   // Why a write of the program's output failed, the first time (an errno
   // value: a full disk, a file that cannot be written); 0 when none did.
   int output_error() const { return output_error_; }
@@ -122,6 +126,10 @@ class Session {
   // A write that gave the terminal back stopped part way: the terminal may
   // be inside a sequence.
   bool cut_short_ = false;
+  // The last frame is being made, or the program ends by a signal: a write
+  // elsewhere (the echo) must not wait long or end the program itself.
+  bool giving_back_ = false;
+  bool ending_ = false;
   int output_error_ = 0;
   bool may_throw_ = true;
   int ending_signal_ = 0;

@@ -10,16 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal/write_all.h"
-
 namespace terminal {
-
-namespace {
-
-// The typing's echo, or what a terminal that is gone still takes of it.
-void WriteEcho(int fd, std::string_view bytes) { WriteAll(fd, bytes); }
-
-}  // namespace
 
 StreamBackend::StreamBackend(Session& session, bool utf8)
     : session_(session),
@@ -85,7 +76,7 @@ void StreamBackend::WipeEcho() {
   // Behind a pipe the row goes back to what a tee has shown of it: the part
   // of the unfinished line already sent, which the rest will follow.
   if (echo_.shown()) {
-    WriteEcho(echo_fd_, echo_.Wipe(copied_back_ ? sent_open_line_ : std::string()));
+    session_.WriteEcho(echo_fd_, echo_.Wipe(copied_back_ ? sent_open_line_ : std::string()));
   }
 }
 
@@ -106,8 +97,8 @@ void StreamBackend::Show() {
   Send();
   if (echo_fd_ < 0 || !field_) return;
   if (copied_back_ && !echo_.shown() && field_->text.empty()) return;
-  WriteEcho(echo_fd_, echo_.Show(transcript_.RowStart(typing.row, typing.column), field_->text,
-                                 field_->cursor, EchoWidth()));
+  session_.WriteEcho(echo_fd_, echo_.Show(transcript_.RowStart(typing.row, typing.column),
+                                          field_->text, field_->cursor, EchoWidth()));
 }
 
 void StreamBackend::AppendLastWords() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -252,6 +253,34 @@ TEST(StoppedOutputTest, SuspendKeyStopsTheProgramWithinItsBound) {
   term.Signal(SIGTERM);
   EXPECT_EQ(term.WaitForExit(kEndsWithin), Killed(SIGTERM));
   ExpectGivenBack(term, /*kitty=*/false);
+}
+
+// The output in a file, the typing shown on the keys' terminal, whose
+// output is stopped: the echo waits for it, but an ending signal ends the
+// program from that wait, within its bound.
+TEST(StoppedOutputTest, EchoWaitingForTheKeysTerminalDoesNotHoldUpAnEndingSignal) {
+  PtyTerminal term;
+  PtyOptions options;
+  options.argv = {"/bin/sh", "-c", ProgramShellCommand() + " >/dev/null"};
+  ASSERT_TRUE(term.Start(options));
+  ASSERT_TRUE(term.WaitForText("R1 ="));
+  ASSERT_TRUE(term.WaitForQuiet());
+  const int slave = open(term.slave_path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);
+  term.Send("12");
+  term.Pump(milliseconds{50});
+  // Read by the program, whose echo of them now waits.
+  ASSERT_TRUE(term.WaitFor([&] {
+    int unread = 0;
+    return ioctl(slave, FIONREAD, &unread) == 0 && unread == 0;
+  }));
+  term.Signal(SIGTERM);
+  const auto status = term.WaitForExit(kEndsWithin);
+  tcflow(slave, TCOON);
+  close(slave);
+  EXPECT_EQ(status, Killed(SIGTERM));
+  EXPECT_EQ(term.RunStty(), term.InitialTermiosSnapshot());
 }
 
 }  // namespace
