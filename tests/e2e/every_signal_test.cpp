@@ -182,6 +182,14 @@ const FewDescriptors kFewDescriptors[] = {
     {"four", 4, 0},
 };
 
+// A sanitized program's checks of memory open descriptors of their own (a
+// pipe, among others), which a program that runs needs room for.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizerDescriptors = 3;
+#else
+constexpr int kSanitizerDescriptors = 0;
+#endif
+
 class FewDescriptorsTest : public ::testing::TestWithParam<FewDescriptors> {};
 
 TEST_P(FewDescriptorsTest, SignalsAreWatchedOrTheProgramDoesNotStart) {
@@ -190,7 +198,9 @@ TEST_P(FewDescriptorsTest, SignalsAreWatchedOrTheProgramDoesNotStart) {
   PtyOptions options;
   options.answer_kitty_query = true;
   options.argv = {"/bin/sh", "-c",
-                  "ulimit -n " + std::to_string(few.limit) + "; " + ProgramShellCommand()};
+                  "ulimit -n " +
+                      std::to_string(few.limit + (few.sig != 0 ? kSanitizerDescriptors : 0)) +
+                      "; " + ProgramShellCommand()};
   if (few.sig == 0) {
     ASSERT_TRUE(term.Start(options));
     EXPECT_EQ(term.WaitForExit(), Exited(1));
