@@ -234,17 +234,24 @@ test("P prints exactly the report, Print Screen the screen's rows, one dialog ea
   const opened = await start();
   const { page } = opened;
   const { r1, r2, c1, bytes } = expected.report;
-  await calculate(page, r1, r2, c1);
-  const atResult = (await screen(page)).rows.map((r) => trimmed(r.text));
-  await page.click("button[data-key='PrintScreen']");
+  const rowsShown = async () => (await screen(page)).rows.map((r) => trimmed(r.text)).join("\n") + "\n";
+  // The key, where the browser reports it: at the line editor it only copies.
+  const title = await rowsShown();
+  await page.keyboard.press("PrintScreen");
   await page.waitForFunction(() => window.printed.length === 1);
-  assert.equal(await page.evaluate(() => window.printed[0]), atResult.join("\n") + "\n");
+  assert.equal(await page.evaluate(() => window.printed[0]), title);
+  assert.equal(await field(page), "R1 =");
+  await calculate(page, r1, r2, c1);
+  const atResult = await rowsShown();
+  await page.click("button[data-key='PrintScreen']");
+  await page.waitForFunction(() => window.printed.length === 2);
+  assert.equal(await page.evaluate(() => window.printed[1]), atResult);
   // Print Screen is a key-down: the result prompt goes on to a new cycle.
   await waitForRow(page, 22, "R1 = ");
   await calculate(page, r1, r2, c1);
   await page.keyboard.press("p");
-  await page.waitForFunction(() => window.printed.length === 2);
-  assert.equal(await page.evaluate(() => window.printed[1]), bytes.replaceAll("\r\n", "\n"));
+  await page.waitForFunction(() => window.printed.length === 3);
+  assert.equal(await page.evaluate(() => window.printed[2]), bytes.replaceAll("\r\n", "\n"));
   // The report is in a monospaced font, alone on the printed page.
   await page.emulateMedia({ media: "print" });
   assert.equal(await page.isVisible("#print-view"), true);
