@@ -180,6 +180,27 @@ writeFileSync(referencePath, referencePage(await titleBytes()));
 const pageUrl = fileUrl(pagePath);
 const referenceUrl = fileUrl(referencePath);
 
+// The page's main thread while the program waits at a prompt: a wait that
+// spun, or a timer left running, would show here.
+const kIdleSeconds = 3;
+async function idleCpu(url) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const tab = await context.newPage();
+  await tab.goto(url);
+  await tab.waitForFunction(() => document.body.dataset.program === "waiting", null, { polling: 50 });
+  // The screen reader's rows settle within a second of the last output.
+  await tab.waitForTimeout(1500);
+  const cdp = await context.newCDPSession(tab);
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  const before = await busy();
+  await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
+  const used = ((await busy()) - before) * 1000;
+  await context.close();
+  return used;
+}
+
 const paint = { page: [], reference: [] };
 const cpu = { page: [], reference: [] };
 for (let run = 0; run < kRuns; ++run) {
@@ -191,7 +212,9 @@ for (let run = 0; run < kRuns; ++run) {
     if (run < 3) cpu[which].push(await keyCpu(url));
   }
 }
+const idle = { page: await idleCpu(pageUrl), reference: await idleCpu(referenceUrl) };
 await browser.close();
+console.log(`CPU while idle ${kIdleSeconds} s at a prompt: page ${idle.page.toFixed(2)} ms, reference ${idle.reference.toFixed(2)} ms`);
 for (const which of ["page", "reference"]) {
   console.log(`first complete title screen, ${which}: ${paint[which].map((t) => t.toFixed(1)).join(" ")} ms`);
   console.log(`CPU per key, ${which}: ${cpu[which].map((t) => t.toFixed(3)).join(" ")} ms`);
@@ -212,3 +235,6 @@ row(`Web page: navigation to complete title screen (median of ${kRuns}, range)`,
 row(`Web page: CPU per key at the line editor (${kKeys} keys, median of 3)`,
     `${cpuPage.toFixed(2)} ms (${(cpuPage / cpuReference).toFixed(2)} x)`,
     `same page echoing the key ${cpuReference.toFixed(2)} ms`, "<= 2 x", cpuPage <= 2 * cpuReference);
+row(`Web page: main-thread CPU while idle ${kIdleSeconds} s at a prompt (ms)`, idle.page.toFixed(2),
+    `same page echoing keys ${idle.reference.toFixed(2)}`, "<= 1 ms more",
+    idle.page <= idle.reference + 1);
