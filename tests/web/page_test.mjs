@@ -155,14 +155,30 @@ test("the editing keys as the browser gives them", async () => {
   await finish(opened);
 });
 
-test("the key-label line by Alt+T and by the Ctrl+T button", async () => {
+test("the buttons under the screen, and Alt+T for Ctrl+T", async () => {
   const opened = await start();
   const { page } = opened;
+  await page.keyboard.type("123");
+  await page.click("button[data-key='ArrowLeft']");
+  await page.click("button[data-key='ArrowLeft']");
+  await page.click("button[data-key='ArrowRight']");
+  await page.keyboard.type("9");  // overwrites the 3
+  await waitForRow(page, 22, "R1 = 129");
+  await page.click("button[data-key='Escape']");
+  await page.waitForFunction(() => {
+    const buffer = window.astavoltrixTerminal.buffer.active;
+    return buffer.getLine(buffer.viewportY + 21).translateToString(true).trimEnd() === "R1 =";
+  });
+  // The key-label line, which the browser's own Ctrl+T would never show.
   await page.keyboard.press("Alt+t");
   await waitForRow(page, 25, "1       2       3");
   await page.click("button[data-key='Control+t']");
   await waitForRow(page, 25, "");
   assert.equal(row(await screen(page), 25), "");
+  await page.keyboard.type("7");
+  await page.click("button[data-key='Control+c']");
+  await waitForText(page, "Hit any key to return to system");
+  assert.equal(await field(page), "R1 = 7*Break*");
   await finish(opened);
 });
 
