@@ -96,16 +96,16 @@
   document.getElementById("restart").addEventListener("click", startAgain);
 
   // Keys: each one to the program as the protocol encodes it, except those
-  // the browser keeps, which go on to it untouched.
+  // whose use in the browser the page leaves them: reload, the address bar,
+  // leaving the page, full screen, the developer tools, paste, and the
+  // system's own (Meta). Ctrl+W, Ctrl+T and Ctrl+N the browser keeps by
+  // itself; where it lets the page have them, they are the program's.
   function browserKeeps(event) {
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     if (event.metaKey) return true;
     if (["F5", "F6", "F11", "F12"].includes(key)) return true;
-    if (event.ctrlKey && !event.altKey && ["r", "l", "w", "n", "v"].includes(key)) {
-      return key !== "w";  // Ctrl+W, where the browser lets the page have it, is the program's
-    }
-    if (event.shiftKey && key === "Insert") return true;  // paste
-    return false;
+    if (event.ctrlKey && !event.altKey && ["r", "l", "v"].includes(key)) return true;
+    return event.shiftKey && key === "Insert";
   }
   // Alt+T stands in for Ctrl+T, which most browsers keep: in the program
   // Alt+T only beeps.
@@ -117,6 +117,9 @@
     return event;
   }
   let printScreenDown = false;
+  // A key-down left to the terminal: the text it may put into the input
+  // element is the terminal's to send, not typed a second time.
+  let keyForTerminal = false;
   term.attachCustomKeyEventHandler((event) => {
     // What an input method composes comes as text (onData), as on a phone.
     if (event.isComposing || event.key === "Process" || event.key === "Unidentified" ||
@@ -132,6 +135,12 @@
       return false;
     }
     if (browserKeeps(event)) return false;
+    // Before the program asks for the protocol (while it starts) the
+    // terminal sends its ordinary sequences, as any terminal would.
+    if (currentFlags() === 0) {
+      keyForTerminal = event.type === "keydown";
+      return true;
+    }
     if (event.key === "PrintScreen") {
       // Some systems report only its release.
       if (event.type === "keydown") printScreenDown = true;
@@ -160,6 +169,10 @@
   // the terminal sees it.
   document.getElementById("terminal").addEventListener("input", (event) => {
     if (event.inputType !== "insertText" || !event.data || event.isComposing) return;
+    if (keyForTerminal) {
+      keyForTerminal = false;
+      return;
+    }
     event.stopPropagation();
     event.target.value = "";
     if (restart === null) send(event.data);
