@@ -29,14 +29,16 @@ add_custom_command(OUTPUT ${PAGE}
   COMMAND node ${WEB_DIR}/assemble-page.mjs ${PAGE} $<TARGET_FILE:astavoltrix_page>
           ${PROJECT_BINARY_DIR}/astavoltrix_page.wasm ${XTERM_DIR}/lib/xterm.js
           ${XTERM_DIR}/css/xterm.css
-  DEPENDS astavoltrix_page ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/page.html ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js
-          ${WEB_DIR}/page.css ${XTERM_DIR}/lib/xterm.js ${XTERM_DIR}/css/xterm.css
+  DEPENDS astavoltrix_page ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/page.html ${WEB_DIR}/page.css
+          ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js ${XTERM_DIR}/lib/xterm.js
+          ${XTERM_DIR}/css/xterm.css
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${PAGE})
 
 # What the program computes at the rounding edges, under Node, to set beside
 # the x86-64 program's figures; NODERAWFS writes its lines straight to the
-# standard output.
+# standard output. Its inputs are decimal texts printed from long doubles,
+# which the WebAssembly C library prints in full only when asked.
 add_executable(platform_results ${PROJECT_SOURCE_DIR}/tests/exhaustive/platform_results.cpp)
 target_link_libraries(platform_results PRIVATE astavoltrix_core)
 target_include_directories(platform_results PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -93,7 +93,8 @@ console::KeysRead PageBackend::Pump(int timeout_ms) {
   if (screen_ != nullptr && timeout_ms != 0) Flush(*screen_);
   const Micros until = timeout_ms < 0 ? -1 : terminal::NowMicros() + Micros{timeout_ms} * 1000;
   for (;;) {
-    // Nothing typed settles what has waited its window.
+    // Fed even when the page has nothing: that settles what has waited out
+    // its window (a lone Esc byte of a paste).
     const Micros now = terminal::NowMicros();
     keys_.Feed(TakeInput(), now, keys);
     if (!keys.key_downs.empty()) break;
