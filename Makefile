@@ -10,20 +10,25 @@ ARM64_BUILD ?= build-arm64
 # The arm64 program links Debian's arm64 terminfo library; its tests run it
 # under qemu, which loads the arm64 print-server library.
 ARM64_BUILD_PACKAGES = g++-aarch64-linux-gnu libboost-dev libncurses-dev:arm64
-ARM64_PACKAGES = $(ARM64_BUILD_PACKAGES) qemu-user googletest libcups2:arm64
+ARM64_PACKAGES = $(ARM64_BUILD_PACKAGES) qemu-user libgtest-dev:arm64 libcups2:arm64
 PACKAGE_BUILD ?= build-package
 ARM64_PACKAGE_BUILD ?= build-package-arm64
 WEB_BUILD ?= build-web
 PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
 
 .PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install uninstall package lint \
-	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible web web-configure test-web
+	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible web web-configure test-web \
+	test-program test-sanitize
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS)
+
+# ctest's slots: four per core, an end-to-end test taking one and a
+# computing test program four (cmake/test-programs.cmake).
+TEST_SLOTS = $$(( 4 * $(JOBS) ))
 
 # Only the program itself, so that a first run does not wait for the tests;
 # ARGS are the program's options (make run ARGS=--help).
@@ -41,39 +46,51 @@ run:
 	@$(BUILD)/astavoltrix $(ARGS); status=$$?; \
 	  if [ $$status -gt 128 ]; then kill -s $$((status - 128)) $$PPID; exit 0; fi; exit $$status
 
-# Every test, then every test again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Configured afresh each time, so that a build
-# made by `make run` on a machine that lacked the test libraries picks the
-# tests up once they are installed.
+# Every part of the test run, one after another, each a target of its own
+# that prints what it is and, at its end, how long it took: the program and
+# its tests; the same again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the arm64 program under qemu-aarch64; the web
+# page in headless Chromium. A new part is one more target in this list.
+TEST_PARTS = test-program test-sanitize test-arm64 test-web
 test: deps
+	@for part in $(TEST_PARTS); do start=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$part || exit 1; \
+	  echo "   ($$part took $$(( $$(date +%s) - start )) s)"; done
+
+# Each configured afresh, so that a build made by `make run` on a machine
+# that lacked the test libraries picks the tests up once they are installed.
+test-program: deps
 	@echo "== the program and its tests"
 	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@tools/quiet-build $(BUILD) -j $(JOBS)
-	@tools/run-tests --test-dir $(BUILD) -j $(JOBS)
+	@tools/run-tests --test-dir $(BUILD) -j $(TEST_SLOTS)
+
+test-sanitize: deps
 	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cmake --preset sanitize >/dev/null
 	@tools/quiet-build --preset sanitize -j $(JOBS)
-	@tools/run-tests --preset sanitize -j $(JOBS)
-	@echo "== the arm64 program under qemu-aarch64"
-	@$(MAKE) --no-print-directory test-arm64
-	@echo "== the web page in headless Chromium, and its figures as WebAssembly"
-	@$(MAKE) --no-print-directory test-web
+	@tools/run-tests --preset sanitize -j $(TEST_SLOTS)
 
-# The program for 64-bit Arm Linux, static, at $(ARM64_BUILD)/astavoltrix.
+# The program for 64-bit Arm Linux, at $(ARM64_BUILD)/astavoltrix.
+ARM64_CONFIGURE = cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 arm64: arm64-configure
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix
 
 arm64-configure:
-	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
-	@test -f $(ARM64_BUILD)/CMakeCache.txt || cmake -S . -B $(ARM64_BUILD) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@tools/ensure-packages cmake make $(ARM64_BUILD_PACKAGES)
+	@test -f $(ARM64_BUILD)/CMakeCache.txt || $(ARM64_CONFIGURE)
 
-# The arm64 unit tests under qemu-aarch64, then the end-to-end calculation
-# tests of this machine's build against the arm64 program.
-test-arm64: arm64-configure
+# The arm64 unit tests under qemu-aarch64, then end-to-end tests of this
+# machine's build against the arm64 program: the calculations, terminfo and a
+# report through the test's print server. Configured afresh, as test-program
+# is, so that a build made by `make arm64` gets its tests.
+test-arm64:
+	@echo "== the arm64 program under qemu-aarch64"
+	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
+	@$(ARM64_CONFIGURE)
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS)
-	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(JOBS)
+	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(TEST_SLOTS)
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test e2e_terminfo_test e2e_print_server_test
 	@tests/shell/foreign_program_test.sh $(ARM64_BUILD)/astavoltrix qemu-aarch64
 	@export ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64); \
@@ -98,6 +115,7 @@ web-configure:
 # The page in headless Chromium, and platform_results as WebAssembly against
 # this machine's.
 test-web: web-configure configure
+	@echo "== the web page in headless Chromium, and its figures as WebAssembly"
 	@tools/ensure-packages chromium
 	@tools/quiet-build $(WEB_BUILD) -j $(JOBS)
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target web_expected_screens platform_results

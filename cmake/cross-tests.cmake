@@ -1,32 +1,40 @@
 # The unit tests of a build for another machine, run by its emulator
 # (CMAKE_CROSSCOMPILING_EMULATOR, set by the toolchain file). GoogleTest is
-# built here from Debian's source package, for the target architecture.
-set(GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
-if(NOT EXISTS ${GOOGLETEST_SOURCE}/CMakeLists.txt)
-  message(FATAL_ERROR "GoogleTest's sources are missing: install googletest.")
+# Debian's own build for the target architecture (libgtest-dev:arm64, a
+# multiarch package), linked statically. Its headers are the same for every
+# architecture but sit in /usr/include, where the cross compiler must not
+# look (it would take the build machine's C library headers), so, as for
+# Boost, the tests get a directory that holds nothing but GoogleTest's.
+set(GTEST_TARGET_LIBRARIES /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+    CACHE PATH "GoogleTest's libraries for the target")
+find_library(GTEST_LIBRARY NAMES libgtest.a PATHS ${GTEST_TARGET_LIBRARIES}
+             NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+find_library(GTEST_MAIN_LIBRARY NAMES libgtest_main.a PATHS ${GTEST_TARGET_LIBRARIES}
+             NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+find_path(GTEST_HEADERS gtest/gtest.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+# The program itself needs neither, so that `make arm64` and its package
+# install no test packages; `make test-arm64` installs them.
+if(NOT GTEST_LIBRARY OR NOT GTEST_MAIN_LIBRARY OR NOT GTEST_HEADERS OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(STATUS "The tests are not built: they need libgtest-dev:arm64 and qemu-user.")
+  return()
 endif()
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${GOOGLETEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+set(GTEST_ONLY ${PROJECT_BINARY_DIR}/gtest-only)
+file(MAKE_DIRECTORY ${GTEST_ONLY})
+file(CREATE_LINK ${GTEST_HEADERS}/gtest ${GTEST_ONLY}/gtest SYMBOLIC)
+find_package(Threads REQUIRED)
+add_library(GTest::gtest STATIC IMPORTED)
+set_target_properties(GTest::gtest PROPERTIES IMPORTED_LOCATION ${GTEST_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${GTEST_ONLY} INTERFACE_LINK_LIBRARIES Threads::Threads)
+add_library(GTest::gtest_main STATIC IMPORTED)
+set_target_properties(GTest::gtest_main PROPERTIES IMPORTED_LOCATION ${GTEST_MAIN_LIBRARY}
+  INTERFACE_LINK_LIBRARIES GTest::gtest)
 
 enable_testing()
-include(GoogleTest)
 # Every unit test but those that read the renderer's output through libvterm,
 # which the target has no build of; the end-to-end tests run on this machine
 # against the target's program (make test-arm64).
-file(GLOB_RECURSE UNIT_TESTS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*_test.cpp)
-foreach(test_source IN LISTS UNIT_TESTS)
-  file(STRINGS ${test_source} needs_vterm
-       REGEX "#include [<\"](vterm.h|support/vterm_screen.h|support/renderer_terminal.h)")
-  if(needs_vterm)
-    continue()
-  endif()
-  get_filename_component(name ${test_source} NAME_WE)
-  add_executable(${name} ${test_source})
-  target_link_libraries(${name} PRIVATE astavoltrix_core GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120)
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/test-programs.cmake)
+add_unit_tests(SKIP_INCLUDING vterm.h support/vterm_screen.h support/renderer_terminal.h)
 
 # What the program computes at the rounding edges, to set beside the same
 # program's figures on another machine.
