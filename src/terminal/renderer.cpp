@@ -1,5 +1,6 @@
 #include "terminal/renderer.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -33,6 +34,12 @@ void KeepShorter(Trial& best, Trial candidate) {
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
 
 bool Renderer::GridFits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+
+bool Renderer::ShowsRow(int row) const {
+  if (!GridFits()) return false;
+  const ShownRow& shown = view_.Row(row);
+  return std::all_of(shown.begin(), shown.end(), [](const ShownCell& cell) { return cell.known; });
+}
 
 void Renderer::Resize(int rows, int columns) {
   if (rows == rows_ && columns == columns_) return;

@@ -22,6 +22,10 @@ struct ModeUndos {
   std::string_view shape;
 };
 ModeUndos ModeUndoBytes(const TerminalTraits& traits);
+// What blanks the grid's row 25 on the terminal's own background, the
+// cursor and its pen left as they were: made before it is needed, for a
+// crash, which cannot make the last frame.
+std::string_view KeyLabelRowUndoBytes();
 
 // Brings the terminal to the screen model with as few bytes as it can: it
 // keeps what the terminal shows (the front buffer), sends only the cells that
@@ -37,6 +41,9 @@ class Renderer {
   // The notice stands where the grid would be: nothing the model shows can
   // be seen.
   bool shows_notice() const { return !GridFits() && !raw_written_; }
+  // Whether the terminal shows row as the last Render painted it, every
+  // cell of it: no report has covered it since, nothing scrolled it away.
+  bool ShowsRow(int row) const;
   // Forget what the terminal shows (after SIGCONT, or output of others): the
   // next Render repaints every cell the model has touched.
   void Invalidate();

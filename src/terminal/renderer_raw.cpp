@@ -170,4 +170,12 @@ ModeUndos ModeUndoBytes(const TerminalTraits& traits) {
   return {"\x1b[0m", "\x1b[?25h", traits.linux_console ? "\x1b[?0c" : "\x1b[0 q"};
 }
 
+std::string_view KeyLabelRowUndoBytes() {
+  static_assert(console::kKeyLabelRow == 25 && console::kScreenColumns == 80);
+  // The cursor saved and restored (ESC 7, ESC 8: "\0337" is ESC and 7), so
+  // that it stays where the shell's next words go; in the terminal's own
+  // colours only the grid's 80 columns of the row are erased.
+  return "\0337\x1b[25;80H\x1b[0m\x1b[1K\0338";
+}
+
 }  // namespace terminal

@@ -152,6 +152,7 @@ void Session::TakeBack() {
 
 void Session::GiveBack(bool may_throw) {
   if (released_) return;
+  for_good_ = true;
   if (farewell_.last_words) farewell_.last_words(out_);
   may_throw_ = may_throw;
   GiveBackForAWhile();
@@ -163,6 +164,7 @@ void Session::GiveBack(bool may_throw) {
 void Session::EndBySignal(int sig) {
   ending_signal_ = sig;
   ending_ = true;
+  for_good_ = true;
   if (!released_) {
     // Whatever else was on its way to the terminal stays unsent: the
     // terminal may read nothing, and the program ends now. A write cut

@@ -44,6 +44,10 @@ class Session {
   bool output_is_terminal() const { return output_is_terminal_; }
   UndoStack& undo() { return undo_; }
   bool released() const { return released_; }
+  // The terminal is being given back for good, by an end the program takes
+  // itself or one by a signal, not for a stop: what the last frame shows
+  // is the program's last picture.
+  bool giving_back_for_good() const { return for_good_; }
 
   void set_farewell(Farewell farewell) { farewell_ = std::move(farewell); }
   // Where the signals that do not end the program go (a resize, a stop, a
@@ -130,6 +134,7 @@ class Session {
   // elsewhere (the echo) must not wait long or end the program itself.
   bool giving_back_ = false;
   bool ending_ = false;
+  bool for_good_ = false;
   int output_error_ = 0;
   bool may_throw_ = true;
   int ending_signal_ = 0;

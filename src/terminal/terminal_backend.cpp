@@ -47,6 +47,8 @@ bool TerminalBackend::Prepare() {
   undo.PushBytes(session_.output_fd(), undos.colours);
   undo.PushBytes(session_.output_fd(), undos.visibility);
   undo.PushBytes(session_.output_fd(), undos.shape);
+  // Given back before the modes: its own pen reset, its cursor restored.
+  key_label_undo_ = undo.PushSwitchable(session_.output_fd(), KeyLabelRowUndoBytes());
   session_.WatchSignals(session_.output_fd());
   keys_.set_signal_fd(session_.signal_fd());
   jobs_.TakeSuspendKey();
@@ -85,20 +87,34 @@ void TerminalBackend::ReadSize() {
   }
 }
 
-void TerminalBackend::Flush(const console::Screen& screen) {
-  if (!session_.released()) renderer_.Render(screen, session_.out());
-  session_.Send();
+bool TerminalBackend::ShowsKeyLabels(const console::Screen& screen) const {
+  return !session_.released() && screen.key_labels_shown() &&
+         renderer_.ShowsRow(console::kKeyLabelRow);
 }
 
+void TerminalBackend::Flush(const console::Screen& screen) {
+  if (!session_.released()) renderer_.Render(screen, session_.out());
+  // On before the frame that shows the line goes out; off once the one that
+  // takes it away has.
+  const bool labels = ShowsKeyLabels(screen);
+  if (labels) SwitchKeyLabelUndo(true);
+  session_.Send();
+  if (!labels) SwitchKeyLabelUndo(false);
+}
+
+// Raw text that reaches row 25, or scrolls the terminal, is the report's:
+// from then on no undo blanks the row, whatever it holds now.
 void TerminalBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
   Flush(screen);
   renderer_.RenderRaw(text, session_.out());
+  SwitchKeyLabelUndo(ShowsKeyLabels(screen));
   session_.Send();
 }
 
 void TerminalBackend::WriteRawLineEnd(const console::Screen& screen) {
   Flush(screen);
   renderer_.RenderRawLineEnd(session_.out());
+  SwitchKeyLabelUndo(ShowsKeyLabels(screen));
   session_.Send();
 }
 
@@ -110,7 +126,20 @@ void TerminalBackend::OnBell() {
 }
 
 void TerminalBackend::AppendFarewell(std::string& out) {
+  // The frame blanks row 25 itself at an end; a stop leaves the line on
+  // show, and the repaint after it switches the undo on again.
+  SwitchKeyLabelUndo(false);
   if (screen_ == nullptr) return;
+  if (session_.giving_back_for_good() && screen_->key_labels_shown()) {
+    // An end the console has not seen (a signal): the last frame is the one
+    // its release would leave, the key-label line switched off.
+    console::Screen last = *screen_;
+    last.set_observer(nullptr);
+    last.SetKeyLabels(false);
+    renderer_.Render(last, out);
+    renderer_.RenderRelease(last, out);
+    return;
+  }
   renderer_.Render(*screen_, out);
   renderer_.RenderRelease(*screen_, out);
 }

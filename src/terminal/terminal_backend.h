@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_TERMINAL_TERMINAL_BACKEND_H_
 #define ASTAVOLTRIX_TERMINAL_TERMINAL_BACKEND_H_
 
+#include <cstddef>
 #include <string_view>
 
 #include "console/backend.h"
@@ -41,6 +42,10 @@ class TerminalBackend : public console::ConsoleBackend {
  private:
   // The last frame, and the cursor where the model has it.
   void AppendFarewell(std::string& out);
+  // Whether row 25 shows the key-label line as the model has it, so that
+  // the undo that blanks it may be given.
+  bool ShowsKeyLabels(const console::Screen& screen) const;
+  void SwitchKeyLabelUndo(bool on) { session_.undo().Switch(key_label_undo_, on); }
   // After a stop, or several sizes come and gone since the last look (the
   // one found now perhaps the same as before): what the terminal shows is
   // not known.
@@ -56,6 +61,10 @@ class TerminalBackend : public console::ConsoleBackend {
   KeySource keys_;
   JobControl jobs_;
   const console::Screen* screen_ = nullptr;
+  // The undo stack's entry that blanks row 25, on while the terminal may
+  // show the key-label line: a crash, or an end by a signal in the middle
+  // of a write, cannot make the last frame that would blank it.
+  std::size_t key_label_undo_ = UndoStack::kCapacity;
 };
 
 }  // namespace terminal

@@ -25,6 +25,7 @@ UndoStack::Entry* UndoStack::Reserve() {
   Entry& entry = entries_[count];
   entry.fd = -1;
   entry.settings = false;
+  entry.on.store(true, std::memory_order_relaxed);
   entry.undo_length = entry.redo_length = 0;
   return &entry;
 }
@@ -38,6 +39,20 @@ void UndoStack::PushBytes(int fd, std::string_view undo, std::string_view redo) 
   entry->undo_length = CopyBytes(undo, entry->undo);
   entry->redo_length = CopyBytes(redo, entry->redo);
   Publish();
+}
+
+std::size_t UndoStack::PushSwitchable(int fd, std::string_view undo) {
+  Entry* entry = Reserve();
+  if (entry == nullptr) return kCapacity;
+  entry->fd = fd;
+  entry->on.store(false, std::memory_order_relaxed);
+  entry->undo_length = CopyBytes(undo, entry->undo);
+  Publish();
+  return size() - 1;
+}
+
+void UndoStack::Switch(std::size_t entry, bool on) {
+  if (entry < size()) entries_[entry].on.store(on, std::memory_order_release);
 }
 
 void UndoStack::PushSettings(int fd, const termios& found, const termios& set) {
@@ -79,6 +94,7 @@ void UndoStack::Replay(bool undo, const Write& write, Settle settle) {
   for (std::size_t step = 0; step < count; ++step) {
     const Entry& entry = entries_[undo ? count - 1 - step : step];
     if (!entry.settings) {
+      if (!entry.on.load(std::memory_order_acquire)) continue;
       if (undo) {
         bytes.append(entry.undo.data(), entry.undo_length);
       } else {
@@ -99,7 +115,7 @@ void UndoStack::UndoFromSignal(Micros deadline) const {
     const Entry& entry = entries_[i];
     if (entry.settings) {
       tcsetattr(entry.fd, TCSANOW, &entry.found);
-    } else {
+    } else if (entry.on.load(std::memory_order_acquire)) {
       std::string_view bytes(entry.undo.data(), entry.undo_length);
       WriteAll(entry.fd, bytes, deadline);
     }

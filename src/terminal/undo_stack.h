@@ -17,10 +17,11 @@ namespace terminal {
 // the order made. Every way out gives the changes back from the latest to
 // the first, a stop gives them back for a while and a continue makes them
 // again. A crash handler may interrupt the program anywhere, so an entry is
-// written whole before it is published and never changed after (the
-// settings found at start are the ones given back, however often the
-// program is stopped); the crash handler replays only published entries,
-// with async-signal-safe calls, and only while they are in force.
+// written whole before it is published and never changed after, but for
+// whether a switchable one is on (the settings found at start are the ones
+// given back, however often the program is stopped); the crash handler
+// replays only published entries, with async-signal-safe calls, and only
+// while they are in force.
 class UndoStack {
  public:
   static constexpr std::size_t kCapacity = 8;
@@ -30,6 +31,13 @@ class UndoStack {
   // a stop (none: what sets it is sent anew anyway, as the cursor shape is).
   //   PushBytes(1, "\x1b[<u", "\x1b[>27u")
   void PushBytes(int fd, std::string_view undo, std::string_view redo = {});
+  // Bytes written to fd that undo something the program shows only at times
+  // (the key-label line): given back only while switched on, off at first.
+  // The bytes are made once, so that a crash handler has them ready; what
+  // comes and goes is one flag. The number to switch it by; kCapacity when
+  // the stack is full, which switches nothing.
+  std::size_t PushSwitchable(int fd, std::string_view undo);
+  void Switch(std::size_t entry, bool on);
   // The settings of terminal fd found at start, and the ones set.
   void PushSettings(int fd, const termios& found, const termios& set);
 
@@ -68,6 +76,8 @@ class UndoStack {
   struct Entry {
     int fd = -1;
     bool settings = false;
+    // Read by the crash handler, so lock-free.
+    std::atomic<bool> on{true};
     std::array<char, kMaxBytes> undo{};
     std::size_t undo_length = 0;
     std::array<char, kMaxBytes> redo{};
@@ -75,6 +85,8 @@ class UndoStack {
     termios found{};
     termios set{};
   };
+
+  static_assert(std::atomic<bool>::is_always_lock_free);
 
   Entry* Reserve();
   // Undo (the latest first, the found settings) or redo (the first first).

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "calculator_screens.h"
 #include "golden_screen.h"
@@ -57,8 +58,6 @@ const WayOut kWaysOut[] = {
     {"SIGSEGV", [](PtyTerminal& t) { t.Signal(SIGSEGV); }, Killed(SIGSEGV)},
     {"SIGABRT", [](PtyTerminal& t) { t.Signal(SIGABRT); }, Killed(SIGABRT)},
 };
-// The first four are the program's own ends, the rest by a signal.
-constexpr int kOwnEnds = 4;
 
 // Terminals that differ in what the program sends them: the cursor shape
 // goes by its own sequence on the Linux console, which speaks no kitty
@@ -112,21 +111,89 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// The key-label line goes with the console: however the program ends, row 25
-// is left blank, also below a report written after the line was shown.
-class KeyLabelsTest : public ::testing::TestWithParam<int> {};
+// Below the program's last words every cell has the terminal's own
+// background again, the first of the words the program's: the shell goes on
+// on its own background.
+void ExpectOwnBackgroundBelowLastWords(const PtyTerminal& term) {
+  int last = term.rows();
+  while (last >= 1 && term.RowTrimmed(last).empty()) --last;
+  ASSERT_GE(last, 1) << term.ScreenDump();
+  const std::string words = term.RowTrimmed(last);
+  const int first_glyph = static_cast<int>(words.find_first_not_of(' ')) + 1;
+  EXPECT_EQ(term.Cell(last, first_glyph).bg.Vga(), 0) << term.ScreenDump();
+  for (int row = last + 1; row <= term.rows(); ++row) {
+    for (int column = 1; column <= term.columns(); ++column) {
+      ASSERT_EQ(term.Cell(row, column).bg.kind, Colour::Kind::kDefault)
+          << row << "," << column << "\n"
+          << term.ScreenDump();
+    }
+  }
+}
+
+bool IsCrash(const ExitStatus& status) {
+  return status == Killed(SIGSEGV) || status == Killed(SIGABRT);
+}
+
+// A crash while the break's report waits for its key: the report stands
+// over the program's frame, row 25 below it.
+void CrashAtTheBreakPrompt(PtyTerminal& t) {
+  Type(t, "\x03");
+  ASSERT_TRUE(t.WaitForText("Hit any key"));
+  ASSERT_TRUE(t.WaitForQuiet());
+  t.Signal(SIGSEGV);
+}
+
+// A stop leaves the line on show; once the program has repainted after
+// the continue, a crash still takes it away.
+void CrashAfterAStop(PtyTerminal& t) {
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(t.WaitForStopped());
+  t.Pump(milliseconds{50});  // all it wrote before it stopped
+  ASSERT_EQ(t.Row(25).substr(0, 17), "1       2       3") << t.ScreenDump();
+  t.Inject("\x1b[25;1H\x1b[2Kshell was here");
+  t.Signal(SIGCONT);
+  ASSERT_TRUE(t.WaitForRow(25, "1       2       3"));
+  t.Signal(SIGSEGV);
+}
+
+const WayOut kWaysOutAfterLabels[] = {
+    {"SIGSEGV at the break's prompt", CrashAtTheBreakPrompt, Killed(SIGSEGV)},
+    {"SIGSEGV after a stop", CrashAfterAStop, Killed(SIGSEGV)},
+};
+
+std::vector<const WayOut*> WaysOutWithLabels() {
+  std::vector<const WayOut*> ways;
+  for (const WayOut& way : kWaysOut) ways.push_back(&way);
+  for (const WayOut& way : kWaysOutAfterLabels) ways.push_back(&way);
+  return ways;
+}
+
+// The key-label line goes with the console: however the program ends, by a
+// signal or a crash too, row 25 is left blank on the terminal's own
+// background, also below a report written after the line was shown, and the
+// rest is given back as on any way out.
+class KeyLabelsTest : public ::testing::TestWithParam<const WayOut*> {};
 
 TEST_P(KeyLabelsTest, RowTwentyFiveIsBlankAfterTheEnd) {
-  const WayOut& way = kWaysOut[GetParam()];
+  const WayOut& way = *GetParam();
   SCOPED_TRACE(way.name);
-  ASSERT_FALSE(way.status.signaled);
   PtyTerminal term;
-  ASSERT_TRUE(StartCalculator(term));
+  PtyOptions options;
+  options.default_colours = {{{0x20, 0x20, 0x20}, {0xFF, 0xFF, 0xFF}}};
+  ASSERT_TRUE(StartCalculator(term, options));
   term.Send(keys::Ctrl('t'));
   ASSERT_TRUE(term.WaitForRow(25, "1       2       3"));
   way.leave(term);
   EXPECT_EQ(term.WaitForExit(), way.status);
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+  EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.RowTrimmed(25), "") << term.ScreenDump();
+  for (int column = 1; column <= term.columns(); ++column) {
+    ASSERT_EQ(term.Cell(25, column).bg.kind, Colour::Kind::kDefault) << column << "\n"
+                                                                     << term.ScreenDump();
+  }
+  // A crash gives back only what the undo stack holds, not the rows above.
+  if (!IsCrash(way.status)) ExpectOwnBackgroundBelowLastWords(term);
   // A report stays as written, the cursor behind it for the shell.
   if (const int prompt = FindRow(term, "Hit any key to return to system"); prompt > 0) {
     EXPECT_EQ(term.Cursor().row, prompt + 1);
@@ -134,9 +201,9 @@ TEST_P(KeyLabelsTest, RowTwentyFiveIsBlankAfterTheEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOwnEnd, KeyLabelsTest, ::testing::Range(0, kOwnEnds),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           std::string name = kWaysOut[info.param].name;
+INSTANTIATE_TEST_SUITE_P(EveryEnd, KeyLabelsTest, ::testing::ValuesIn(WaysOutWithLabels()),
+                         [](const ::testing::TestParamInfo<const WayOut*>& info) {
+                           std::string name = info.param->name;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }
@@ -149,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(EveryOwnEnd, KeyLabelsTest, ::testing::Range(0, kOwnEnd
 // back only what the undo stack holds.)
 TEST(LightTerminalTest, ShellGoesOnOnItsOwnBackground) {
   for (const WayOut& way : kWaysOut) {
-    if (way.status == Killed(SIGSEGV) || way.status == Killed(SIGABRT)) continue;
+    if (IsCrash(way.status)) continue;
     SCOPED_TRACE(way.name);
     PtyTerminal term;
     PtyOptions options;
@@ -157,18 +224,7 @@ TEST(LightTerminalTest, ShellGoesOnOnItsOwnBackground) {
     ASSERT_TRUE(StartCalculator(term, options));
     way.leave(term);
     ASSERT_EQ(term.WaitForExit(), way.status);
-    int last = term.rows();
-    while (last >= 1 && term.RowTrimmed(last).empty()) --last;
-    ASSERT_GE(last, 1) << term.ScreenDump();
-    const std::string words = term.RowTrimmed(last);
-    const int first_glyph = static_cast<int>(words.find_first_not_of(' ')) + 1;
-    EXPECT_EQ(term.Cell(last, first_glyph).bg.Vga(), 0) << term.ScreenDump();
-    for (int row = last + 1; row <= term.rows(); ++row) {
-      for (int column = 1; column <= term.columns(); ++column) {
-        ASSERT_EQ(term.Cell(row, column).bg.kind, Colour::Kind::kDefault)
-            << row << "," << column << "\n" << term.ScreenDump();
-      }
-    }
+    ExpectOwnBackgroundBelowLastWords(term);
   }
 }
 
