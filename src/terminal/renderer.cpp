@@ -128,6 +128,7 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
   out += best.bytes;
   view_ = best.view;
   for (int row = 1; row <= kScreenRows; ++row) seen_changes_[row - 1] = screen.row_changes(row);
+  key_labels_ = screen.key_labels_shown();
   clear_needed_ = false;
   invalidated_ = false;
 }

@@ -72,8 +72,9 @@ class Renderer {
   void ShowNotice(std::string& out);
   void AppendLastWords(const console::Screen& screen, std::string& out) const;
   void PaintRowsBesideRaw(const console::Screen& screen, std::string& out);
-  // Down one row after raw output's line end or wrap.
-  void RawLineFeed();
+  // Down one row after raw output's line end or wrap (out has the bytes
+  // that moved the cursor there).
+  void RawLineFeed(std::string& out);
   void Forget();
 
   TerminalTraits traits_;
@@ -81,6 +82,8 @@ class Renderer {
   // Raw text is the report before the program stops; the model must not
   // paint over it, so nothing of the grid is sent after it.
   bool raw_written_ = false;
+  // Whether the last frame showed the key-label line.
+  bool key_labels_ = false;
   int rows_ = console::kScreenRows;
   int columns_ = console::kScreenColumns;
   bool notice_shown_ = false;

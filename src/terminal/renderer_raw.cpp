@@ -13,7 +13,7 @@ bool IsBlankCode(std::uint8_t character) { return character == ' ' || character 
 
 }  // namespace
 
-void Renderer::RawLineFeed() {
+void Renderer::RawLineFeed(std::string& out) {
   if (view_.cursor.row == 0) return;
   if (view_.cursor.row < rows_) {
     ++view_.cursor.row;
@@ -27,6 +27,16 @@ void Renderer::RawLineFeed() {
     view_ = scrolled;
   }
   view_.cursor.column = 1;
+  if (view_.cursor.row == console::kKeyLabelRow && key_labels_ &&
+      ShowsRow(console::kKeyLabelRow)) {
+    // The report goes on on the key-label row: the row is the report's from
+    // here, blanked first, so that no field of the line stays beside it
+    // (the release would blank the line anyway).
+    out.append(console::kScreenColumns, ' ');
+    out += '\r';
+    for (ShownCell& cell : view_.Row(console::kKeyLabelRow)) cell.known = false;
+    view_.stale |= RowBit(console::kKeyLabelRow);
+  }
 }
 
 void Renderer::RenderRaw(std::string_view text, std::string& out) {
@@ -39,7 +49,7 @@ void Renderer::RenderRaw(std::string_view text, std::string& out) {
     // The text wraps at the grid's width, also on a wider terminal.
     if (view_.cursor.row != 0 && view_.cursor.column > console::kScreenColumns) {
       out += "\r\n";
-      RawLineFeed();
+      RawLineFeed(out);
     }
     painter.AppendGlyph(static_cast<std::uint8_t>(byte), out);
     TerminalCursor& cursor = view_.cursor;
@@ -62,7 +72,7 @@ void Renderer::RenderRaw(std::string_view text, std::string& out) {
 void Renderer::RenderRawLineEnd(std::string& out) {
   raw_written_ = true;
   out += "\r\n";
-  RawLineFeed();
+  RawLineFeed(out);
 }
 
 void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {

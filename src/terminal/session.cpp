@@ -66,7 +66,9 @@ bool Session::EnterRawInput(bool keep_output_processing) {
   return EnterRawMode(input_fd_, undo_, keep_output_processing);
 }
 
-void Session::WatchSignals(int crash_output_fd) { signals_.Install(&undo_, crash_output_fd); }
+void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
+  signals_.Install(&undo_, crash_output_fd, crash_line_end);
+}
 
 void Session::NoteFailure(WriteEnd end) {
   if (end == WriteEnd::kGone && output_error_ == 0) output_error_ = errno != 0 ? errno : EIO;

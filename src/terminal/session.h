@@ -56,9 +56,10 @@ class Session {
 
   // Raw mode when the input is a terminal. False when it refuses.
   bool EnterRawInput(bool keep_output_processing = false);
-  // From here on signals are taken at the waits; a crash ends the line on
-  // crash_output_fd (-1: none) and replays the undo stack.
-  void WatchSignals(int crash_output_fd);
+  // From here on signals are taken at the waits; a crash writes
+  // crash_line_end (static bytes) to crash_output_fd (-1: none) and replays
+  // the undo stack.
+  void WatchSignals(int crash_output_fd, std::string_view crash_line_end = kCrashLineEnd);
   // Readable when a signal has come; -1 once they are no longer watched.
   int signal_fd() const { return signals_.fd(); }
   // Why signals cannot be watched (an errno value: too few descriptors);

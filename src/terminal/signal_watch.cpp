@@ -30,13 +30,12 @@ bool In(const List& list, int sig) {
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
 constexpr Micros kCrashPatience = 200'000;
-// Cancels an escape sequence the crash may have cut in half, then the
-// shell's prompt starts on a line of its own. Prepared here, once.
-constexpr char kCrashLineEnd[] = "\x18\r\n";
 
 int write_fd = -1;
 const UndoStack* crash_undo = nullptr;
 int crash_output = -1;
+// Prepared before any crash, by the installation.
+std::string_view crash_line_end;
 
 struct sigaction previous[NSIG];
 // Handled here, by OnSignal (whose bytes Take passes on) or by OnCrash.
@@ -71,7 +70,7 @@ void OnCrash(int sig) {
   // already: nothing is sent twice.
   if (crash_undo != nullptr && !crash_undo->given_back()) {
     if (crash_output >= 0) {
-      std::string_view line_end(kCrashLineEnd, sizeof kCrashLineEnd - 1);
+      std::string_view line_end = crash_line_end;
       WriteAll(crash_output, line_end, DeadlineIn(kCrashPatience));
     }
     crash_undo->UndoFromSignal(DeadlineIn(kCrashPatience));
@@ -143,10 +142,11 @@ void SignalWatch::Close() {
   read_fd_ = write_fd = -1;
 }
 
-void SignalWatch::Install(const UndoStack* undo, int output_fd) {
+void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view line_end) {
   if (installed_ || !Open()) return;
   crash_undo = undo;
   crash_output = output_fd;
+  crash_line_end = line_end;
   can_stop_ = !IgnoredAtStart(SIGTSTP);
   for (int sig = 1; sig <= SIGRTMAX; ++sig) {
     const DefaultAction action = DefaultActionOf(sig);

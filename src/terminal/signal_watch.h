@@ -1,9 +1,16 @@
 #ifndef ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 #define ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 
+#include <string_view>
+
 namespace terminal {
 
 class UndoStack;
+
+// What a crash writes before it gives the terminal back: CAN cancels an
+// escape sequence the crash may have cut in half, then the shell's prompt
+// starts on a line of its own.
+inline constexpr std::string_view kCrashLineEnd = "\x18\r\n";
 
 // What a signal does to a process that does not handle it, as this
 // platform defines it; kNone for a number that is no signal here (or one
@@ -30,10 +37,11 @@ class SignalWatch {
   bool Open();
   int open_error() const { return open_error_; }
   // Installs the handlers, the pipe made first if it is not. The crash
-  // handler replays undo, which must outlive the installation, and ends the
-  // line on output_fd (-1: none). A signal that ends the program but was
-  // ignored when it started stays ignored.
-  void Install(const UndoStack* undo, int output_fd);
+  // handler replays undo, which must outlive the installation, after
+  // line_end on output_fd (-1: none), whose bytes must outlive it too. A
+  // signal that ends the program but was ignored when it started stays
+  // ignored.
+  void Install(const UndoStack* undo, int output_fd, std::string_view line_end = kCrashLineEnd);
   // The previous handlers back, the pipe closed. Idempotent.
   void Uninstall();
   // The read end of the pipe: readable when a signal arrived.

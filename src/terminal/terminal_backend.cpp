@@ -49,7 +49,10 @@ bool TerminalBackend::Prepare() {
   undo.PushBytes(session_.output_fd(), undos.shape);
   // Given back before the modes: its own pen reset, its cursor restored.
   key_label_undo_ = undo.PushSwitchable(session_.output_fd(), KeyLabelRowUndoBytes());
-  session_.WatchSignals(session_.output_fd());
+  // The line a crash scrolls in at the bottom has the terminal's own
+  // background, as everything below the last words has at an end.
+  static constexpr std::string_view kCrashLineEndInOwnColours = "\x18\x1b[0m\r\n";
+  session_.WatchSignals(session_.output_fd(), kCrashLineEndInOwnColours);
   keys_.set_signal_fd(session_.signal_fd());
   jobs_.TakeSuspendKey();
   ReadSize();

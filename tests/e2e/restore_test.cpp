@@ -134,11 +134,17 @@ bool IsCrash(const ExitStatus& status) {
   return status == Killed(SIGSEGV) || status == Killed(SIGABRT);
 }
 
-// A crash while the break's report waits for its key: the report stands
-// over the program's frame, row 25 below it.
-void CrashAtTheBreakPrompt(PtyTerminal& t) {
+// A break at the last prompt: its report's second line goes on row 25,
+// over the key-label line, and the line end after it scrolls the terminal.
+void BreakAtTheLastPrompt(PtyTerminal& t) {
+  Type(t, "1\r1\r");
+  ASSERT_TRUE(t.WaitForText("C1 = "));
   Type(t, "\x03");
   ASSERT_TRUE(t.WaitForText("Hit any key"));
+}
+
+// A crash while the break's report waits for its key.
+void CrashAtTheBreakPrompt(PtyTerminal& t) {
   ASSERT_TRUE(t.WaitForQuiet());
   t.Signal(SIGSEGV);
 }
@@ -157,7 +163,26 @@ void CrashAfterAStop(PtyTerminal& t) {
 }
 
 const WayOut kWaysOutAfterLabels[] = {
-    {"SIGSEGV at the break's prompt", CrashAtTheBreakPrompt, Killed(SIGSEGV)},
+    {"break at the last prompt",
+     [](PtyTerminal& t) {
+       BreakAtTheLastPrompt(t);
+       WaitOutKeyPromptPause(t);
+       Type(t, "x");
+     },
+     Exited(130)},
+    {"SIGSEGV at the break's prompt",
+     [](PtyTerminal& t) {
+       Type(t, "\x03");
+       ASSERT_TRUE(t.WaitForText("Hit any key"));
+       CrashAtTheBreakPrompt(t);
+     },
+     Killed(SIGSEGV)},
+    {"SIGSEGV at the break's prompt on the last row",
+     [](PtyTerminal& t) {
+       BreakAtTheLastPrompt(t);
+       CrashAtTheBreakPrompt(t);
+     },
+     Killed(SIGSEGV)},
     {"SIGSEGV after a stop", CrashAfterAStop, Killed(SIGSEGV)},
 };
 
@@ -170,8 +195,8 @@ std::vector<const WayOut*> WaysOutWithLabels() {
 
 // The key-label line goes with the console: however the program ends, by a
 // signal or a crash too, row 25 is left blank on the terminal's own
-// background, also below a report written after the line was shown, and the
-// rest is given back as on any way out.
+// background, also below a report written after the line was shown or over
+// it, and the rest is given back as on any way out.
 class KeyLabelsTest : public ::testing::TestWithParam<const WayOut*> {};
 
 TEST_P(KeyLabelsTest, RowTwentyFiveIsBlankAfterTheEnd) {
@@ -188,6 +213,10 @@ TEST_P(KeyLabelsTest, RowTwentyFiveIsBlankAfterTheEnd) {
   EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
   EXPECT_TRUE(term.Cursor().visible);
   EXPECT_EQ(term.RowTrimmed(25), "") << term.ScreenDump();
+  // Nor is any field of the line left beside a report that went over it.
+  for (int row = 1; row <= term.rows(); ++row) {
+    EXPECT_EQ(term.Row(row).find("9       10"), std::string::npos) << term.ScreenDump();
+  }
   for (int column = 1; column <= term.columns(); ++column) {
     ASSERT_EQ(term.Cell(25, column).bg.kind, Colour::Kind::kDefault) << column << "\n"
                                                                      << term.ScreenDump();
