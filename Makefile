@@ -166,7 +166,8 @@ pictures: build web
 PREFIX ?= /usr/local
 # The program alone, built in $(BUILD) if need be: no test is built and no
 # test package installed. make uninstall removes what the last install put,
-# by the list CMake kept of it.
+# by the list CMake kept of it, and the program's own folders once empty (the
+# shared ones, such as share/man/man1, stay).
 install:
 	@tools/ensure-packages $(PROGRAM_PACKAGES)
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -175,7 +176,10 @@ install:
 
 uninstall:
 	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r file || [ -n "$$file" ]; do rm -fv "$$file"; done < $(BUILD)/install_manifest.txt
+	@while read -r file || [ -n "$$file" ]; do rm -fv "$$file"; \
+	  case $${file%/*} in */astavoltrix) rmdir "$${file%/*}" 2>/dev/null && \
+	    echo "removed directory '$${file%/*}'" || :;; esac; \
+	  done < $(BUILD)/install_manifest.txt
 	@rm -f $(BUILD)/install_manifest.txt
 
 # A Debian package of the program alone, built as a distribution builds it
