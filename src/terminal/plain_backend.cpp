@@ -22,8 +22,11 @@ PlainBackend::PlainBackend(Session& session, bool utf8)
             {.take_signals = [&session] { session.TakeSignals(); },
              .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
       // The terminal stops the program itself (its suspend key is a signal
-      // in line mode); nothing is drawn to retake after.
-      jobs_(session, keys_, {.repaint = [this] { Show(); }}),
+      // in line mode); nothing is drawn to retake after, but the shell has
+      // written its lines meanwhile, so the prompt waiting for an answer is
+      // shown again on a line of its own.
+      jobs_(session, keys_,
+            {.retake = [this] { transcript_.LineTaken(); }, .repaint = [this] { Show(); }}),
       // The echo of the typing follows the prompt on its row, so the prompt
       // goes out with its blank.
       transcript_({.utf8 = utf8, .open_line_blanks = echoed_}) {

@@ -190,6 +190,12 @@ void Transcript::EchoEndedLine() {
   line_open_ = false;
 }
 
+void Transcript::LineTaken() {
+  if (open_row_ != 0) written_[open_row_ - 1] = Written{};
+  open_row_ = 0;
+  line_open_ = false;
+}
+
 void Transcript::Finish(const console::Screen& screen, std::string& out) {
   Sync(screen);
   const GridPlace place = raw_ ? raw_place_ : GridPlace{screen.row(), screen.column()};

@@ -53,6 +53,10 @@ class Transcript {
   // wait's line, just the line end after the output's open line.
   void Echoed(const console::Screen& screen, int first_row, int last_row);
   void EchoEndedLine();
+  // The terminal's line that held the output's open line has gone to others
+  // (a stop, after which the shell has written lines of its own): the next
+  // look writes that line again from its start.
+  void LineTaken();
   // At the end: the rest of what the screen shows, the last line ended.
   void Finish(const console::Screen& screen, std::string& out);
 

@@ -4,6 +4,7 @@
 // by itself; --plain asks for it on any terminal.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <string_view>
@@ -74,6 +75,37 @@ TEST(PlainModeTest, AWholeCycleTypedAsLines) {
     EXPECT_EQ(term.output().find("\x1b["), std::string::npos);
     EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
   }
+}
+
+// After a stop the shell has written its lines where the prompt stood; the
+// terminal's suspend key also dropped what was typed of the answer. So the
+// prompt comes again on a line of its own, and the answer typed after it
+// counts.
+TEST(PlainModeTest, ThePromptComesAgainAfterAStop) {
+  PtyTerminal term;
+  PtyOptions options;
+  options.argv = ProgramCommand();
+  options.argv.push_back("--plain");
+  ASSERT_TRUE(term.Start(options));
+  ASSERT_TRUE(term.WaitFor([&] { return term.output().find("R1 = ") != std::string::npos; }));
+  ASSERT_TRUE(Line(term, "1", "R2 = "));
+  term.Send("7\x1a");  // the terminal's suspend key
+  ASSERT_TRUE(term.WaitForStopped());
+  term.Inject("\r\n[1]+  Stopped\r\n$ fg\r\n");
+  const std::size_t seen = term.output().size();
+  term.Signal(SIGCONT);
+  ASSERT_TRUE(
+      term.WaitFor([&] { return term.OutputSince(seen).find("R2 = ") != std::string::npos; },
+                   kDefaultTimeout, "the prompt again"));
+  ASSERT_TRUE(Line(term, "2", "C1 = "));
+  ASSERT_TRUE(Line(term, "1", "ENTER = continu..."));
+  EXPECT_EQ(RowsFrom(term, "$ fg", 6),
+            (std::vector<std::string>{"$ fg", "R2 = 2", "C1 = 1", "",
+                                      "Output frequency will be  288  Hz.", ""}))
+      << term.ScreenDump();
+  term.Signal(SIGTERM);
+  EXPECT_EQ(term.WaitForExit(), Killed(SIGTERM));
+  EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
 }
 
 }  // namespace
