@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/basic_types.h"
+#include "console/scoped_in_use.h"
 #include "runtime/error_state.h"
 
 namespace calculator {
@@ -23,23 +24,11 @@ struct ProgramVariables {
   friend bool operator==(const ProgramVariables&, const ProgramVariables&) = default;
 };
 
-// Puts the variables in use for the calculator while the scope lives; the
-// ones in use before (none, but in a test that nests them) are in use again
-// after.
-class ScopedVariables {
- public:
-  explicit ScopedVariables(ProgramVariables& variables);
-  ~ScopedVariables();
-  ScopedVariables(const ScopedVariables&) = delete;
-  ScopedVariables& operator=(const ScopedVariables&) = delete;
-
- private:
-  ProgramVariables& variables_;
-  ProgramVariables* outer_;
-};
+// Puts the variables in use for the calculator while it lives.
+using ScopedVariables = console::ScopedInUse<ProgramVariables>;
 
 // The variables in use; there must be some.
-ProgramVariables& Variables();
+inline ProgramVariables& Variables() { return ScopedVariables::Current(); }
 
 // The labels of CalculatorMain.
 inline constexpr runtime::Label CycleStart = 0;

@@ -5,6 +5,7 @@
 
 #include "console/backend.h"
 #include "console/keyboard.h"
+#include "console/scoped_in_use.h"
 #include "console/screen.h"
 #include "errors/statement.h"
 #include "printer/printer_channel.h"
@@ -46,24 +47,11 @@ class ConsoleState {
   errors::Statement statement_;
 };
 
-// Puts a console state in use while the scope lives: the console operations
-// are free functions that the calculator calls with its statement as their
-// only extra argument, so they find their state here. The one in use before
-// (none, but in a test that nests one) is in use again after.
-class ScopedConsole {
- public:
-  explicit ScopedConsole(ConsoleState& state);
-  ~ScopedConsole();
-  ScopedConsole(const ScopedConsole&) = delete;
-  ScopedConsole& operator=(const ScopedConsole&) = delete;
-
- private:
-  ConsoleState& state_;
-  ConsoleState* outer_;
-};
+// Puts a console state in use for the console operations while it lives.
+using ScopedConsole = ScopedInUse<ConsoleState>;
 
 // The console state in use; there must be one.
-ConsoleState& TheConsole();
+inline ConsoleState& TheConsole() { return ScopedConsole::Current(); }
 
 }  // namespace console
 

@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_RUNTIME_ERROR_STATE_H_
 #define ASTAVOLTRIX_RUNTIME_ERROR_STATE_H_
 
+#include "console/scoped_in_use.h"
 #include "errors/error_code.h"
 #include "errors/statement.h"
 
@@ -20,23 +21,11 @@ struct ErrorState {
   friend bool operator==(const ErrorState&, const ErrorState&) = default;
 };
 
-// Puts an error state in use for the runtime's operations while the scope
-// lives; the one in use before (none, but in a test that nests one) is in use
-// again after.
-class ScopedErrorState {
- public:
-  explicit ScopedErrorState(ErrorState& state);
-  ~ScopedErrorState();
-  ScopedErrorState(const ScopedErrorState&) = delete;
-  ScopedErrorState& operator=(const ScopedErrorState&) = delete;
-
- private:
-  ErrorState& state_;
-  ErrorState* outer_;
-};
+// Puts an error state in use for the runtime's operations while it lives.
+using ScopedErrorState = console::ScopedInUse<ErrorState>;
 
 // The error state in use; there must be one.
-ErrorState& TheErrorState();
+inline ErrorState& TheErrorState() { return ScopedErrorState::Current(); }
 
 }  // namespace runtime
 
