@@ -60,11 +60,13 @@ void PlainBackend::Flush(const console::Screen& screen) {
 
 void PlainBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
   field_.reset();
+  line_typed_ = false;
   transcript_.Raw(screen, text);
 }
 
 void PlainBackend::WriteRawLineEnd(const console::Screen& screen) {
   field_.reset();
+  line_typed_ = false;
   transcript_.RawLineEnd(screen);
 }
 
@@ -74,7 +76,17 @@ void PlainBackend::OnBell() {
   session_.Write("\a");
 }
 
+void PlainBackend::OnLineEnd() {
+  EndField(true);
+  const bool typed = line_typed_;
+  line_typed_ = false;
+  // Keys not typed here: the line goes out as a stream's does, at once,
+  // before a clear can take it. Typed here, the terminal has shown it.
+  if (typed && !echoed_) Show();
+}
+
 void PlainBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
+  line_typed_ = true;
   if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
 }
 

@@ -45,8 +45,11 @@ class PlainBackend : public console::ConsoleBackend {
 
   void OnBell() override;
   void OnCharacter(std::uint8_t) override { EndField(false); }
-  void OnLineEnd() override { EndField(true); }
-  void OnClear() override { EndField(false); }
+  void OnLineEnd() override;
+  void OnClear() override {
+    EndField(false);
+    line_typed_ = false;
+  }
   void OnLineEdited(std::string_view text, std::size_t cursor) override;
 
  private:
@@ -65,6 +68,8 @@ class PlainBackend : public console::ConsoleBackend {
   Transcript transcript_;
   const console::Screen* screen_ = nullptr;
   std::optional<EditedField> field_;
+  // The editor has a line whose line end has not come yet.
+  bool line_typed_ = false;
 };
 
 }  // namespace terminal

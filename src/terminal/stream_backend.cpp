@@ -109,15 +109,28 @@ void StreamBackend::AppendFarewell() { WipeEcho(); }
 
 void StreamBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
   field_.reset();
+  line_typed_ = false;
   transcript_.Raw(screen, text);
 }
 
 void StreamBackend::WriteRawLineEnd(const console::Screen& screen) {
   field_.reset();
+  line_typed_ = false;
   transcript_.RawLineEnd(screen);
 }
 
+void StreamBackend::OnLineEnd() {
+  field_.reset();
+  if (!line_typed_) return;
+  line_typed_ = false;
+  // The editor's line has ended, so its rows are final: they go out now, as
+  // what follows may clear the screen before any wait (an empty or zero R1
+  // goes straight to the farewell).
+  Show();
+}
+
 void StreamBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
+  line_typed_ = true;
   if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
 }
 

@@ -44,8 +44,11 @@ class StreamBackend : public console::ConsoleBackend {
 
   // A beep is no byte of the text: nothing to do for it.
   void OnCharacter(std::uint8_t) override { field_.reset(); }
-  void OnLineEnd() override { field_.reset(); }
-  void OnClear() override { field_.reset(); }
+  void OnLineEnd() override;
+  void OnClear() override {
+    field_.reset();
+    line_typed_ = false;
+  }
   void OnLineEdited(std::string_view text, std::size_t cursor) override;
 
  private:
@@ -79,6 +82,8 @@ class StreamBackend : public console::ConsoleBackend {
   LineEcho echo_;
   // The editor's field while it waits for a key.
   std::optional<EditedField> field_;
+  // The editor has a line whose line end has not come yet.
+  bool line_typed_ = false;
 };
 
 }  // namespace terminal

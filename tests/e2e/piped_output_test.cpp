@@ -8,9 +8,12 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calculator_screens.h"
@@ -40,6 +43,8 @@ class OutputFile {
   char directory_[32] = "/tmp/astavoltrix-piped-XXXXXX";
   std::string path_;
 };
+
+constexpr std::string_view kFarewell = "Thank you for using Astavoltrix. Goodbye!";
 
 int RowsStartingWith(const PtyTerminal& term, std::string_view prefix) {
   int count = 0;
@@ -210,6 +215,55 @@ TEST(PipedOutputTest, TheRedirectedOutputCarriesTheRowsTheTerminalShows) {
     const std::vector<std::string> tail(lines.end() - static_cast<std::ptrdiff_t>(rows.size()),
                                         lines.end());
     EXPECT_EQ(tail, rows) << shown.ScreenDump();
+  }
+}
+
+// An R1 of 0 ends the program at once: the farewell clears the screen with
+// no wait between, and the answer that led there must not go with it, in
+// the output as on the screen before the clear.
+TEST(PipedOutputTest, AnAnswerGoesOutThoughTheScreenIsClearedRightAfter) {
+  struct Case {
+    const char* name;
+    const char* redirections;  // after the program; the keys come from `keys`
+    bool into_file;            // else shown on the terminal, in plain mode
+  };
+  const Case cases[] = {
+      {"keys and output redirected", " < KEYS > OUT", true},
+      {"keys typed, output redirected", " > OUT", true},
+      {"plain mode, keys redirected", " --plain < KEYS", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputFile out;
+    ASSERT_FALSE(out.path().empty());
+    const std::string keys = out.path() + ".keys";
+    std::ofstream(keys, std::ios::binary) << "00\n";
+    std::string command = ProgramShellCommand() + c.redirections;
+    for (const auto& [name, path] : {std::pair{"KEYS", keys}, std::pair{"OUT", out.path()}}) {
+      if (const std::size_t at = command.find(name); at != std::string::npos) {
+        command.replace(at, std::string_view(name).size(), path);
+      }
+    }
+    PtyTerminal term;
+    PtyOptions options;
+    options.argv = {"/bin/sh", "-c", command};
+    ASSERT_TRUE(term.Start(options));
+    if (command.find(keys) == std::string::npos) {
+      ASSERT_TRUE(term.WaitFor([&] { return term.InRawMode(); }));
+      term.Send("00\r");
+    }
+    EXPECT_EQ(term.WaitForExit(), Exited(0));
+    unlink(keys.c_str());
+    std::vector<std::string> lines;
+    if (c.into_file) {
+      lines = Lines(out.Text());
+    } else {
+      for (int row = 1; row <= term.rows(); ++row) lines.push_back(term.RowTrimmed(row));
+    }
+    const auto farewell = std::find(lines.begin(), lines.end(), std::string(kFarewell));
+    ASSERT_NE(farewell, lines.end()) << (c.into_file ? out.Text() : term.ScreenDump());
+    ASSERT_NE(farewell, lines.begin());
+    EXPECT_EQ(*(farewell - 1), "R1 = 00") << (c.into_file ? out.Text() : term.ScreenDump());
   }
 }
 
