@@ -17,8 +17,9 @@ WEB_BUILD ?= build-web
 PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
 
 .PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install uninstall package lint \
-	pictures arm64 arm64-configure test-arm64 package-arm64 reproducible web web-configure test-web \
-	test-program test-sanitize
+	pictures arm64 arm64-configure package-arm64 reproducible web web-configure \
+	test-program test-sanitize test-arm64 test-web test-program-build test-program-check test-sanitize-build \
+	test-sanitize-check test-arm64-build test-arm64-check test-web-build test-web-check
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -46,34 +47,45 @@ run:
 	@$(BUILD)/astavoltrix $(ARGS); status=$$?; \
 	  if [ $$status -gt 128 ]; then kill -s $$((status - 128)) $$PPID; exit 0; fi; exit $$status
 
-# Every part of the test run, one after another, each a target of its own
-# that prints what it is and, at its end, how long it took: the program and
-# its tests; the same again under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the arm64 program under qemu-aarch64; the web
-# page in headless Chromium. A new part is one more target in this list.
-TEST_PARTS = test-program test-sanitize test-arm64 test-web
+# Every part of the test run, in order: the program and its tests; the same
+# again under AddressSanitizer and UndefinedBehaviorSanitizer; the arm64
+# program under qemu-aarch64; the web page in headless Chromium. Each part
+# PART is two targets, test-PART-build and test-PART-check, and test-PART runs
+# both; tools/test-parts builds the next part while this one's checks run
+# (see there). A new part is two more targets and one more name here.
+TEST_PARTS = program sanitize arm64 web
 test: deps
-	@for part in $(TEST_PARTS); do start=$$(date +%s); \
-	  $(MAKE) --no-print-directory $$part || exit 1; \
-	  echo "   ($$part took $$(( $$(date +%s) - start )) s)"; done
+	@MAKE="$(MAKE)" tools/test-parts $(TEST_PARTS)
+
+test-program test-sanitize test-arm64 test-web:
+	@$(MAKE) --no-print-directory $@-build
+	@$(MAKE) --no-print-directory $@-check
 
 # Each configured afresh, so that a build made by `make run` on a machine
 # that lacked the test libraries picks the tests up once they are installed.
-test-program: deps
+test-program-build: deps
 	@echo "== the program and its tests"
 	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@tools/quiet-build $(BUILD) -j $(JOBS)
+
+test-program-check:
 	@tools/run-tests --test-dir $(BUILD) -j $(TEST_SLOTS)
 
-test-sanitize: deps
+test-sanitize-build: deps
 	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
 	@cmake --preset sanitize >/dev/null
 	@tools/quiet-build --preset sanitize -j $(JOBS)
+
+test-sanitize-check:
 	@tools/run-tests --preset sanitize -j $(TEST_SLOTS)
 
 # The program for 64-bit Arm Linux, at $(ARM64_BUILD)/astavoltrix.
 ARM64_CONFIGURE = cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Configured again (the toolchain is only read the first time), so that a
+# build made by `make arm64` gets its tests once their packages are there.
+ARM64_RECONFIGURE = if [ -f $(ARM64_BUILD)/CMakeCache.txt ]; then cmake $(ARM64_BUILD) >/dev/null; \
+	  else $(ARM64_CONFIGURE); fi
 arm64: arm64-configure
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix
 
@@ -83,15 +95,16 @@ arm64-configure:
 
 # The arm64 unit tests under qemu-aarch64, then end-to-end tests of this
 # machine's build against the arm64 program: the calculations, terminfo and a
-# report through the test's print server. Configured afresh, as test-program
-# is, so that a build made by `make arm64` gets its tests.
-test-arm64:
+# report through the test's print server.
+test-arm64-build:
 	@echo "== the arm64 program under qemu-aarch64"
 	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
-	@$(ARM64_CONFIGURE)
+	@$(ARM64_RECONFIGURE)
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS)
-	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(TEST_SLOTS)
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test e2e_terminfo_test e2e_print_server_test
+
+test-arm64-check:
+	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(TEST_SLOTS)
 	@tests/shell/foreign_program_test.sh $(ARM64_BUILD)/astavoltrix qemu-aarch64
 	@export ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64); \
 	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1 && \
@@ -114,11 +127,13 @@ web-configure:
 
 # The page in headless Chromium, and platform_results as WebAssembly against
 # this machine's.
-test-web: web-configure configure
+test-web-build: web-configure configure
 	@echo "== the web page in headless Chromium, and its figures as WebAssembly"
 	@tools/ensure-packages chromium
 	@tools/quiet-build $(WEB_BUILD) -j $(JOBS)
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target web_expected_screens platform_results
+
+test-web-check:
 	@tools/test-web $(BUILD) $(WEB_BUILD)
 
 # Figures, not pass or fail: one table, each figure beside what it is
