@@ -69,7 +69,10 @@ endfunction()
 # that link alike share one: astavoltrix_test_program(TARGET LIKE library)
 # compiles it for the programs that link `library`. Test code carries line
 # tables only (-g1): enough for a backtrace and a sanitizer's report, while
-# full debug information took about a third of each file's compile. With
+# full debug information took about a third of each file's compile. It is
+# optimized at -O1, which compiles a fifth faster than -O2 and runs the
+# tests as fast; the program's own code keeps its build's optimization,
+# which is what the tests are to see. With
 # the headers precompiled, g++ 12 takes std::string's inlined copies for
 # out-of-bounds writes (it does not when it reads them as text): test code
 # goes without those three warnings; the program's own code keeps them.
@@ -86,10 +89,10 @@ function(astavoltrix_test_program target)
     add_executable(${header} ${source})
     target_link_libraries(${header} PRIVATE ${arg_LIKE} GTest::gtest)
     target_precompile_headers(${header} PRIVATE <gtest/gtest.h>)
-    target_compile_options(${header} PRIVATE -g1)
+    target_compile_options(${header} PRIVATE -g1 -O1)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${header})
-  target_compile_options(${target} PRIVATE -g1)
+  target_compile_options(${target} PRIVATE -g1 -O1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
   endif()
