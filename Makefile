@@ -16,7 +16,7 @@ ARM64_PACKAGE_BUILD ?= build-package-arm64
 WEB_BUILD ?= build-web
 PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
 
-.PHONY: run test build deps configure clean bench fuzz fuzz-deep exhaustive install uninstall package lint \
+.PHONY: run test build deps configure clean bench fuzz fuzz-build fuzz-deep exhaustive install uninstall package lint \
 	pictures arm64 arm64-configure package-arm64 reproducible web web-configure \
 	test-program test-sanitize test-arm64 test-web test-program-build test-program-check test-sanitize-build \
 	test-sanitize-check test-arm64-build test-arm64-check test-web-build test-web-check
@@ -149,22 +149,22 @@ bench: deps
 	@ASTAVOLTRIX_WEB_BUILD=$(WEB_BUILD) ASTAVOLTRIX_BENCH_BUILD=$(BUILD)-bench \
 	  tools/run-benchmarks $(BUILD)-bench tools/bench-web
 
+# The fuzzers, built by clang in a build of their own ($(BUILD)-fuzz), which
+# needs nothing the tests need.
+fuzz-build:
+	@tools/ensure-packages $(PROGRAM_PACKAGES) clang-16 libclang-rt-16-dev
+	@cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF >/dev/null
+	@tools/quiet-build $(BUILD)-fuzz -j $(JOBS)
+
 # Each fuzzer for FUZZ_SECONDS, with its corpus in fuzz/corpus/NAME.
-fuzz: deps
-	@tools/ensure-packages clang-16 libclang-rt-16-dev
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
+fuzz: fuzz-build
+	@tools/run-fuzzers $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 # Each fuzzer to FUZZ_RUNS executions, all at once; what the runs grow that
 # adds coverage is merged into fuzz/corpus/NAME. Takes about ten minutes.
-fuzz-deep: deps
-	@tools/ensure-packages clang-16 libclang-rt-16-dev
-	cmake -S . -B $(BUILD)-fuzz -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-	  -DASTAVOLTRIX_FUZZ=ON -DASTAVOLTRIX_TESTS=OFF
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	tools/fuzz-deep $(BUILD)-fuzz $(FUZZ_RUNS)
+fuzz-deep: fuzz-build
+	@tools/fuzz-deep $(BUILD)-fuzz $(FUZZ_RUNS)
 
 # Every float bit pattern through the number forms; takes minutes.
 exhaustive: build
