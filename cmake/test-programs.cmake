@@ -32,7 +32,7 @@ function(add_unit_tests)
       endif()
     endif()
     # The reference decimal reader matches with std::regex, in which g++ 12
-    # at -O1 (the sanitizer build) sees a std::function inside the regex
+    # at -O1 (as test code is compiled) sees a std::function inside the regex
     # automaton as maybe uninitialized: a known false alarm of that compiler
     # in the library's own code. Only the files that use it stop warning.
     file(STRINGS ${source} uses_regex REGEX "#include [<\"].*reference/exact_decimal\\.h[>\"]")
