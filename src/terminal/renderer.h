@@ -60,6 +60,8 @@ class Renderer {
   // (SGR 0 and an erase), the cursor where the model has it. The modes the
   // renderer set are undone with ModeUndoBytes, sent after it.
   void RenderRelease(const console::Screen& screen, std::string& out);
+  // The terminal's cursor stands at the start of a line.
+  bool cursor_at_line_start() const { return view_.cursor.column == 1; }
 
  private:
   struct GridPlace {

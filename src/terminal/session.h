@@ -48,6 +48,8 @@ class Session {
   // itself or one by a signal, not for a stop: what the last frame shows
   // is the program's last picture.
   bool giving_back_for_good() const { return for_good_; }
+  // The terminal is given back because a signal ends the program.
+  bool ending_by_signal() const { return ending_; }
 
   void set_farewell(Farewell farewell) { farewell_ = std::move(farewell); }
   // Where the signals that do not end the program go (a resize, a stop, a

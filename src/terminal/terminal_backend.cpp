@@ -141,10 +141,14 @@ void TerminalBackend::AppendFarewell(std::string& out) {
     last.SetKeyLabels(false);
     renderer_.Render(last, out);
     renderer_.RenderRelease(last, out);
-    return;
+  } else {
+    renderer_.Render(*screen_, out);
+    renderer_.RenderRelease(*screen_, out);
   }
-  renderer_.Render(*screen_, out);
-  renderer_.RenderRelease(*screen_, out);
+  // Ended by a signal the cursor may stand behind a prompt, where the
+  // shell's words ("Terminated") would run on from it: they go on a line of
+  // their own, as after a crash.
+  if (session_.ending_by_signal() && !renderer_.cursor_at_line_start()) out += "\r\n";
 }
 
 void TerminalBackend::Retake() {

@@ -112,6 +112,8 @@ TEST_P(EndingSignalTest, GivesTheTerminalBackAndEndsByTheSameSignal) {
   ASSERT_TRUE(status.has_value()) << "still running " << kEndsWithin.count() << " ms after it";
   EXPECT_EQ(*status, Killed(sig));
   ExpectGivenBack(term);
+  // The shell's words about the signal go on a line of their own.
+  EXPECT_EQ(term.Cursor().column, 1) << term.ScreenDump();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEndingSignal, EndingSignalTest, ::testing::ValuesIn(EndingSignals()),
