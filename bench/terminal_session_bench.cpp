@@ -14,10 +14,9 @@
 
 #include <unistd.h>
 
-#include <cinttypes>
-
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -155,7 +154,8 @@ std::vector<std::string> ScreenDifferences(const PtyTerminal& ours, const PtyTer
 // "met"/"not met", or FAILED when the reference does not show the same
 // screen: then its bytes weigh nothing.
 std::string Verdict(bool met, const std::vector<std::string>& differences) {
-  if (!differences.empty()) return "FAILED (" + std::to_string(differences.size()) + " cells differ)";
+  if (!differences.empty())
+    return "FAILED (" + std::to_string(differences.size()) + " cells differ)";
   return met ? "met" : "not met";
 }
 
@@ -186,8 +186,8 @@ bench::FloorScreen FloorOf(const PtyTerminal& term) {
       floor.foreground = cell.fg.kind == e2e::Colour::Kind::kDefault ? 16 : cell.fg.Vga();
       floor.background = cell.bg.kind == e2e::Colour::Kind::kDefault ? 0 : cell.bg.Vga();
       if (floor.foreground < 0 || floor.background < 0) {
-        Fail("floor", ::testing::AssertionFailure() << "a colour outside the 16 at " << row << ","
-                                                    << column);
+        Fail("floor", ::testing::AssertionFailure()
+                          << "a colour outside the 16 at " << row << "," << column);
       }
       screen.cells.push_back(floor);
     }
@@ -243,8 +243,9 @@ PaintFigures MeasurePaint() {
           .size();
   const auto differences24 = ScreenDifferences(ours24, direct24);
 
-  std::printf("first paint, TERM=xterm: %zu bytes; ncurses %zu bytes; floor %ld (%ld without REP)\n",
-              figures.xterm_bytes.size(), ncurses_bytes, floor, floor_without_rep);
+  std::printf(
+      "first paint, TERM=xterm: %zu bytes; ncurses %zu bytes; floor %ld (%ld without REP)\n",
+      figures.xterm_bytes.size(), ncurses_bytes, floor, floor_without_rep);
   ReportDifferences("  ncurses, TERM=xterm", differences);
   std::printf("  the program's: %s\n", Visible(figures.xterm_bytes).c_str());
   std::printf("  ncurses':      %s\n", Visible(ncurses.output()).c_str());
@@ -259,7 +260,8 @@ PaintFigures MeasurePaint() {
   const std::size_t xterm = figures.xterm_bytes.size();
   Row("title screen bytes, TERM=xterm, against ncurses", Times(xterm, ncurses_bytes),
       "ncurses per-line painter " + std::to_string(ncurses_bytes), "<= 0.70 x",
-      Verdict(static_cast<double>(xterm) <= 0.70 * static_cast<double>(ncurses_bytes), differences));
+      Verdict(static_cast<double>(xterm) <= 0.70 * static_cast<double>(ncurses_bytes),
+              differences));
   Row("title screen bytes, TERM=xterm, against the floor", Times(xterm, floor),
       "floor " + std::to_string(floor) + " (" + std::to_string(floor_without_rep) + " without REP)",
       "<= 1.10 x", static_cast<double>(xterm) <= 1.10 * static_cast<double>(floor));
@@ -381,8 +383,8 @@ void MeasureStartup(const std::string& paint) {
     ours.push_back(StartToPaint(Options("xterm"), paint.size()));
     reference.push_back(
         StartToPaint(Options("xterm", false, {REFERENCE_WRITE_BYTES, path}), paint.size()));
-    dynamic.push_back(
-        StartToPaint(Options("xterm", false, {REFERENCE_ASTAVOLTRIX_DYNAMIC_RUNTIME}), paint.size()));
+    dynamic.push_back(StartToPaint(Options("xterm", false, {REFERENCE_ASTAVOLTRIX_DYNAMIC_RUNTIME}),
+                                   paint.size()));
   }
   unlink(path);
   const double ratio = Median(ours) / Median(reference);
@@ -396,8 +398,8 @@ void MeasureStartup(const std::string& paint) {
       Spread("%.2f", ours) + ", " + Format("%.2f", ratio) + " x",
       "C program writing the same bytes " + Spread("%.2f", reference), "<= 1.5 x", ratio <= 1.5);
   Row("  the same, C++ run-time linked dynamically",
-      Spread("%.2f", dynamic) + ", " + Format("%.2f", dynamic_ratio) + " x",
-      "the same C program", "(figure)", true);
+      Spread("%.2f", dynamic) + ", " + Format("%.2f", dynamic_ratio) + " x", "the same C program",
+      "(figure)", true);
 }
 
 // Peak resident set, in kilobytes, of `program` run through max_rss; `drive`
@@ -526,9 +528,10 @@ void MeasureKeyCpu() {
     term.WaitForExit();
   }
   const double ratio = Median(ours) / Median(reference);
-  std::printf("CPU per key at the line editor, median (range) of %d rounds of %d keys: %s us;\n"
-              "  raw-mode C echo loop %s us\n\n",
-              kRounds, kKeys, Spread("%.1f", ours).c_str(), Spread("%.1f", reference).c_str());
+  std::printf(
+      "CPU per key at the line editor, median (range) of %d rounds of %d keys: %s us;\n"
+      "  raw-mode C echo loop %s us\n\n",
+      kRounds, kKeys, Spread("%.1f", ours).c_str(), Spread("%.1f", reference).c_str());
   Row("CPU time per key at the line editor (us)",
       Spread("%.1f", ours) + ", " + Format("%.2f", ratio) + " x",
       "raw-mode C echo loop " + Spread("%.1f", reference), "<= 1.5 x", ratio <= 1.5);
@@ -568,11 +571,11 @@ void MeasureIdle() {
   const Activity after = ActivityOf(term.pid());
   const long calls = after.system_calls - before.system_calls;
   const long switches = after.switches - before.switches;
-  std::printf("10 s idle at the first prompt: %ld read/write calls, %ld context switches\n\n", calls,
-              switches);
-  Row("system calls while idle 10 s at a prompt", std::to_string(calls) + " (" +
-      std::to_string(switches) + " context switches)", "/proc/PID/io, /proc/PID/status", "0",
-      calls == 0 && switches == 0);
+  std::printf("10 s idle at the first prompt: %ld read/write calls, %ld context switches\n\n",
+              calls, switches);
+  Row("system calls while idle 10 s at a prompt",
+      std::to_string(calls) + " (" + std::to_string(switches) + " context switches)",
+      "/proc/PID/io, /proc/PID/status", "0", calls == 0 && switches == 0);
   term.Send(e2e::keys::kEsc);
   term.WaitForExit();
 }

@@ -35,9 +35,7 @@ class ConsoleState {
   void Release();
 
   errors::Statement statement() const { return statement_; }
-  void NoteStatement(const std::source_location& where) {
-    statement_ = errors::StatementAt(where);
-  }
+  void NoteStatement(const std::source_location& where) { statement_ = errors::StatementAt(where); }
 
  private:
   Screen screen_;

@@ -140,7 +140,9 @@ TEST_F(ErrorTrapTest, DisarmingWhileHandlingReportsTheErrorWhereItArose) {
 }
 
 TEST_F(ErrorTrapTest, ReportTextIsExactAndUnknownNumbersAreUnprintable) {
-  EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kOverflow, Statement{0xBEEF, 0x0102}}); }),
+  EXPECT_EQ(StopStatus([] {
+              TakeError(RuntimeError{kOverflow, Statement{0xBEEF, 0x0102}});
+            }),
             kExitError);
   EXPECT_EQ(backend_.raw,
             "\r\nOverflow in line No line number in module ASTAVOL1 at address BEEF:0102\r\n");

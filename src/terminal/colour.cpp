@@ -15,7 +15,6 @@ constexpr Rgb kPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-
 // ANSI colour numbers have red in bit 0 and blue in bit 2, the PC the other
 // way round.
 int AnsiNumber(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }

@@ -81,8 +81,8 @@ TEST(RendererTest, WithoutColoursReverseAndBoldStandInForThem) {
   std::string out = Frame(renderer, screen, terminal);
   Release(renderer, traits, screen, out);
   for (int parameter : SgrParameters(out)) {
-    const bool colour = (parameter >= 30 && parameter <= 49) ||
-                        (parameter >= 90 && parameter <= 107);
+    const bool colour =
+        (parameter >= 30 && parameter <= 49) || (parameter >= 90 && parameter <= 107);
     EXPECT_FALSE(colour) << "SGR " << parameter;
   }
   for (int row = 1; row <= 20; ++row) {

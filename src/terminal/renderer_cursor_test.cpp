@@ -1,7 +1,5 @@
 // The renderer's cursor: its shape, its place and whether it is shown.
 
-#include "terminal/renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 
 #include "console/screen.h"
 #include "support/renderer_terminal.h"
+#include "terminal/renderer.h"
 
 namespace terminal {
 namespace {

@@ -27,8 +27,7 @@ void Renderer::RawLineFeed(std::string& out) {
     view_ = scrolled;
   }
   view_.cursor.column = 1;
-  if (view_.cursor.row == console::kKeyLabelRow && key_labels_ &&
-      ShowsRow(console::kKeyLabelRow)) {
+  if (view_.cursor.row == console::kKeyLabelRow && key_labels_ && ShowsRow(console::kKeyLabelRow)) {
     // The report goes on on the key-label row: the row is the report's from
     // here, blanked first, so that no field of the line stays beside it
     // (the release would blank the line anyway).

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "console/screen.h"
-#include "support/renderer_terminal.h"
 #include "calculator/title_screen.h"
 #include "console/console.h"
 #include "console/console_state.h"
+#include "console/screen.h"
 #include "support/fake_printer.h"
+#include "support/renderer_terminal.h"
 
 namespace terminal {
 namespace {
@@ -280,7 +280,6 @@ TEST(RendererTest, SmallTerminalShowsTheNoticeThenTheGridWhenLargeEnough) {
   EXPECT_TRUE(ShowsModel(terminal, screen));
   EXPECT_EQ(terminal.RowText(1, 44).find("Please"), std::string::npos);
 }
-
 
 TEST(RendererTest, InvalidateRepaintsEverything) {
   Screen screen = Painted(PaintColours);

@@ -1,13 +1,12 @@
 // The renderer's glyphs, in the grid and in raw text outside it.
 
-#include "terminal/renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console/screen.h"
 #include "support/renderer_terminal.h"
+#include "terminal/renderer.h"
 
 namespace terminal {
 namespace {
@@ -42,7 +41,6 @@ TEST(RendererTest, WithoutUtf8OnlyAsciiReachesTheTerminal) {
   EXPECT_EQ(terminal.RowText(1, 5), "a???z");
   for (char c : out) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
 }
-
 
 TEST(RendererTest, RawTextIsGlyphsAndStaysOnTheScreen) {
   Screen screen = Painted(PaintColours);

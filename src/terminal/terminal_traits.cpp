@@ -54,8 +54,8 @@ std::optional<Described> Describe(const std::string& term) {
   found.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
   found.scroll_region = HasString("csr") && (HasString("dl") || HasString("dl1"));
   found.repeat = HasString("rep");
-  found.colours = tigetnum(const_cast<char*>("colors")) >= 8 &&
-                  (HasString("setaf") || HasString("setf"));
+  found.colours =
+      tigetnum(const_cast<char*>("colors")) >= 8 && (HasString("setaf") || HasString("setf"));
   found.bold = HasString("bold");
   found.reverse = HasString("rev");
   // The renderer sends the 256-colour SGR forms only where the entry's own

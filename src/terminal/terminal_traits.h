@@ -45,8 +45,7 @@ TerminalTraits TraitsFromEnvironment();
 
 // The same for a TERM, COLORTERM and NO_COLOR given here; the locale still
 // from the environment.
-TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm,
-                         bool no_colour = false);
+TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm, bool no_colour = false);
 
 }  // namespace terminal
 

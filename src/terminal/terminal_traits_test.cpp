@@ -30,8 +30,8 @@ class EnvironmentTest : public ::testing::Test {
       unsetenv(name);
     }
   }
-  static constexpr const char* kNames[] = {"TERM",     "COLORTERM", "NO_COLOR",
-                                           "LC_ALL",   "LC_CTYPE",  "LANG"};
+  static constexpr const char* kNames[] = {"TERM",   "COLORTERM", "NO_COLOR",
+                                           "LC_ALL", "LC_CTYPE",  "LANG"};
   std::vector<std::optional<std::string>> saved_;
 };
 
@@ -70,9 +70,9 @@ TEST_F(EnvironmentTest, TraitsFromTermColortermAndLocale) {
   }
   // NO_COLOR counts when it is not empty.
   Set("TERM", "xterm-256color");
-  for (const auto& [value, colours] : {std::pair{"", ColourMode::k256},
-                                       std::pair{"1", ColourMode::kNone},
-                                       std::pair{"no", ColourMode::kNone}}) {
+  for (const auto& [value, colours] :
+       {std::pair{"", ColourMode::k256}, std::pair{"1", ColourMode::kNone},
+        std::pair{"no", ColourMode::kNone}}) {
     Set("NO_COLOR", value);
     EXPECT_EQ(TraitsFromEnvironment().colours, colours) << "NO_COLOR=" << value;
   }
@@ -93,22 +93,22 @@ TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
   };
   const Case cases[] = {
 #if ASTAVOLTRIX_TERMINFO
-      {"xterm", true, true, true, true, true, ColourMode::kAnsi16},
-      {"xterm-256color", true, true, true, true, true, ColourMode::k256},
-      {"linux", true, true, true, true, false, ColourMode::kAnsi16},
-      // Neither erases characters nor in the current background.
-      {"screen", true, false, false, true, false, ColourMode::kAnsi16},
-      {"tmux-256color", true, false, false, true, false, ColourMode::k256},
-      // Cursor addressing, but no scroll region with delete-line, no colours.
-      {"vt100", true, false, false, false, false, ColourMode::kNone},
+    {"xterm", true, true, true, true, true, ColourMode::kAnsi16},
+    {"xterm-256color", true, true, true, true, true, ColourMode::k256},
+    {"linux", true, true, true, true, false, ColourMode::kAnsi16},
+    // Neither erases characters nor in the current background.
+    {"screen", true, false, false, true, false, ColourMode::kAnsi16},
+    {"tmux-256color", true, false, false, true, false, ColourMode::k256},
+    // Cursor addressing, but no scroll region with delete-line, no colours.
+    {"vt100", true, false, false, false, false, ColourMode::kNone},
 #else
-      // Without terminfo every name but dumb is an ANSI terminal.
-      {"xterm", true, true, true, true, false, ColourMode::kAnsi16},
-      {"xterm-256color", true, true, true, true, false, ColourMode::k256},
+    // Without terminfo every name but dumb is an ANSI terminal.
+    {"xterm", true, true, true, true, false, ColourMode::kAnsi16},
+    {"xterm-256color", true, true, true, true, false, ColourMode::k256},
 #endif
-      {"dumb", false, false, false, false, false, ColourMode::kNone},
-      {"no-such-terminal-here", true, true, true, true, false, ColourMode::kAnsi16},
-      {"", true, true, true, true, false, ColourMode::kAnsi16},
+    {"dumb", false, false, false, false, false, ColourMode::kNone},
+    {"no-such-terminal-here", true, true, true, true, false, ColourMode::kAnsi16},
+    {"", true, true, true, true, false, ColourMode::kAnsi16},
   };
   for (const Case& c : cases) {
     const TerminalTraits traits = TraitsFor(c.term, "");

@@ -125,8 +125,8 @@ void Transcript::WriteWhole(int row, std::string& out) {
 void Transcript::Emit(GridPlace typing, std::string& out) {
   const int row = std::clamp(typing.row, 1, kRows);
   for (int above = 1; above < row; ++above) WriteWhole(above, out);
-  std::string prompt = options_.open_line_blanks ? RowStart(row, typing.column)
-                                                 : Trimmed(row, typing.column);
+  std::string prompt =
+      options_.open_line_blanks ? RowStart(row, typing.column) : Trimmed(row, typing.column);
   const Written& written = written_[row - 1];
   if (written.any && written.whole) {
     // Back on a row written whole: only a change left of the place is news.

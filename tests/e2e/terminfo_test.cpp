@@ -50,7 +50,8 @@ class TerminfoTest : public ::testing::Test {
 
 // REP is CSI count b, after the character it repeats.
 bool HasRep(const std::string& bytes) {
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
     while (end < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[end]))) ++end;
     if (end > at + 2 && end < bytes.size() && bytes[end] == 'b') return true;

@@ -58,7 +58,9 @@ void VtermScreen::SetDefaultColours(std::uint8_t fg_red, std::uint8_t fg_green,
   vterm_state_set_default_colors(state_, &foreground, &background);
 }
 
-void VtermScreen::set_bold_is_bright(bool on) { vterm_state_set_bold_highbright(state_, on ? 1 : 0); }
+void VtermScreen::set_bold_is_bright(bool on) {
+  vterm_state_set_bold_highbright(state_, on ? 1 : 0);
+}
 
 std::optional<VTermScreenCell> VtermScreen::RawCell(int row, int column) const {
   VTermScreenCell cell{};
