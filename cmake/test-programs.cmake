@@ -55,7 +55,7 @@ function(add_unit_tests)
     target_link_libraries(${name} PRIVATE astavoltrix_core GTest::gtest GTest::gtest_main
                           ${arg_LIBRARIES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    astavoltrix_test_program(${name} LIKE astavoltrix_core)
+    astavoltrix_test_program(${name} LIKE astavoltrix_core OPTIMIZE 1)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS unit PROCESSORS ${ASTAVOLTRIX_SLOTS_PER_CORE})
   endforeach()
@@ -65,20 +65,25 @@ endfunction()
 # compiled once (a precompiled header), not once per test file, where it
 # cost about a third of each file's compile. The header is only used with
 # the macros and flags it was compiled with (glibc's feature macros, which
-# the terminfo library's flags bring, change what it holds), so programs
-# that link alike share one: astavoltrix_test_program(TARGET LIKE library)
-# compiles it for the programs that link `library`. Test code carries line
-# tables only (-g1): enough for a backtrace and a sanitizer's report, while
-# full debug information took about a third of each file's compile. It is
-# optimized at -O1, which compiles a fifth faster than -O2 and runs the
-# tests as fast; the program's own code keeps its build's optimization,
-# which is what the tests are to see. With
-# the headers precompiled, g++ 12 takes std::string's inlined copies for
-# out-of-bounds writes (it does not when it reads them as text): test code
-# goes without those three warnings; the program's own code keeps them.
+# the terminfo library's flags bring, change what it holds; so does the
+# optimization), so programs that link alike share one:
+#   astavoltrix_test_program(TARGET LIKE library OPTIMIZE level)
+# compiles it for the programs that link `library`, at -O`level`.
+# Test code carries line tables only (-g1): enough for a backtrace and a
+# sanitizer's report, while full debug information took about a third of
+# each file's compile. The unit tests compute and are optimized at -O1,
+# which compiles a fifth faster than -O2 and runs them as fast; the
+# end-to-end harness mostly waits on the program it drives and is not
+# optimized (-O0), which took two fifths off its compile under the
+# sanitizers. The program's own code keeps its build's optimization, which
+# is what the tests are to see. With the headers precompiled, g++ 12 takes
+# std::string's inlined copies for out-of-bounds writes (it does not when it
+# reads them as text): test code goes without those three warnings; the
+# program's own code keeps them.
 function(astavoltrix_test_program target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIKE" "")
-  string(MAKE_C_IDENTIFIER "gtest_header_${arg_LIKE}" header)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIKE;OPTIMIZE" "")
+  set(options -g1 -O${arg_OPTIMIZE})
+  string(MAKE_C_IDENTIFIER "gtest_header_${arg_LIKE}_O${arg_OPTIMIZE}" header)
   if(NOT TARGET ${header})
     set(source ${PROJECT_BINARY_DIR}/gtest_header.cpp)
     if(NOT EXISTS ${source})
@@ -89,10 +94,10 @@ function(astavoltrix_test_program target)
     add_executable(${header} ${source})
     target_link_libraries(${header} PRIVATE ${arg_LIKE} GTest::gtest)
     target_precompile_headers(${header} PRIVATE <gtest/gtest.h>)
-    target_compile_options(${header} PRIVATE -g1 -O1)
+    target_compile_options(${header} PRIVATE ${options})
   endif()
   target_precompile_headers(${target} REUSE_FROM ${header})
-  target_compile_options(${target} PRIVATE -g1 -O1)
+  target_compile_options(${target} PRIVATE ${options})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-restrict)
   endif()
