@@ -81,35 +81,28 @@ test-sanitize-check:
 
 # The program for 64-bit Arm Linux, at $(ARM64_BUILD)/astavoltrix.
 ARM64_CONFIGURE = cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Configured again (the toolchain is only read the first time), so that a
-# build made by `make arm64` gets its tests once their packages are there.
-ARM64_RECONFIGURE = if [ -f $(ARM64_BUILD)/CMakeCache.txt ]; then cmake $(ARM64_BUILD) >/dev/null; \
-	  else $(ARM64_CONFIGURE); fi
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 arm64: arm64-configure
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix
 
 arm64-configure:
 	@tools/ensure-packages cmake make $(ARM64_BUILD_PACKAGES)
-	@test -f $(ARM64_BUILD)/CMakeCache.txt || $(ARM64_CONFIGURE)
+	@test -f $(ARM64_BUILD)/CMakeCache.txt || $(ARM64_CONFIGURE) >/dev/null
 
-# The arm64 unit tests under qemu-aarch64, then end-to-end tests of this
-# machine's build against the arm64 program: the calculations, terminfo and a
-# report through the test's print server.
+# The arm64 unit tests under qemu-aarch64, and beside them end-to-end tests
+# of this machine's build against the arm64 program (cmake/cross-tests.cmake).
+# Configured again (cmake reads the toolchain the first time only), so that a
+# build made by `make arm64` gets its tests once their packages are there.
 test-arm64-build:
 	@echo "== the arm64 program under qemu-aarch64"
 	@tools/ensure-packages cmake make $(ARM64_PACKAGES)
-	@$(ARM64_RECONFIGURE)
+	@if [ -f $(ARM64_BUILD)/CMakeCache.txt ]; then cmake $(ARM64_BUILD) -DASTAVOLTRIX_HOST_BUILD=$(CURDIR)/$(BUILD); \
+	  else $(ARM64_CONFIGURE) -DASTAVOLTRIX_HOST_BUILD=$(CURDIR)/$(BUILD); fi >/dev/null
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS)
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_calculation_test e2e_terminfo_test e2e_print_server_test
 
 test-arm64-check:
 	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(TEST_SLOTS)
-	@tests/shell/foreign_program_test.sh $(ARM64_BUILD)/astavoltrix qemu-aarch64
-	@export ASTAVOLTRIX_PROGRAM=$(CURDIR)/$(ARM64_BUILD)/astavoltrix ASTAVOLTRIX_EMULATOR=$$(command -v qemu-aarch64); \
-	  $(BUILD)/tests/e2e_calculation_test --gtest_brief=1 && \
-	  $(BUILD)/tests/e2e_terminfo_test --gtest_brief=1 && \
-	  $(BUILD)/tests/e2e_print_server_test --gtest_brief=1 --gtest_filter='*ChosenQueue*'
 
 # The program as one web page, $(WEB_BUILD)/astavoltrix.html, which opens from
 # disk or from any static server. Its terminal comes from web/package-lock.json.

@@ -41,3 +41,25 @@ add_unit_tests(SKIP_INCLUDING vterm.h support/vterm_screen.h support/renderer_te
 add_executable(platform_results ${PROJECT_SOURCE_DIR}/tests/exhaustive/platform_results.cpp)
 target_link_libraries(platform_results PRIVATE astavoltrix_core)
 target_include_directories(platform_results PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+
+# End-to-end tests of this machine's build (ASTAVOLTRIX_HOST_BUILD, which
+# make test-arm64 names) against this build's program under the emulator,
+# beside the unit tests in the same ctest run: the whole program as the
+# other machine has it, the calculations, terminfo's REP and a report
+# through the test's own print server.
+set(ASTAVOLTRIX_HOST_BUILD "" CACHE PATH "A build of this machine's, whose end-to-end tests are run")
+if(ASTAVOLTRIX_HOST_BUILD)
+  add_test(NAME foreign_program COMMAND sh ${PROJECT_SOURCE_DIR}/tests/shell/foreign_program_test.sh
+           $<TARGET_FILE:astavoltrix> ${QEMU_AARCH64})
+  set(against_this "ASTAVOLTRIX_PROGRAM=$<TARGET_FILE:astavoltrix>;ASTAVOLTRIX_EMULATOR=${QEMU_AARCH64}")
+  foreach(test IN ITEMS "calculation" "terminfo" "print_server:*ChosenQueue*")
+    string(REPLACE ":" ";" test "${test}")
+    list(POP_FRONT test name)
+    set(filter)
+    if(test)
+      set(filter --gtest_filter=${test})
+    endif()
+    add_test(NAME e2e_${name}_test COMMAND ${ASTAVOLTRIX_HOST_BUILD}/tests/e2e_${name}_test ${filter})
+    set_tests_properties(e2e_${name}_test PROPERTIES LABELS e2e ENVIRONMENT "${against_this}")
+  endforeach()
+endif()
