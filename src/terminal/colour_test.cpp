@@ -8,6 +8,7 @@
 
 #include "console/screen.h"
 #include "support/renderer_terminal.h"
+#include "support/sgr_parameters.h"
 
 namespace terminal {
 namespace {
@@ -48,27 +49,7 @@ TEST(RendererTest, SgrNumbersOfEachMode) {
   }
 }
 
-// The parameters of every SGR sequence in bytes.
-std::vector<int> SgrParameters(std::string_view bytes) {
-  std::vector<int> found;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 2)) {
-    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-    if (end == std::string_view::npos || bytes[end] != 'm') continue;
-    std::string_view params = bytes.substr(at + 2, end - at - 2);
-    int value = 0;
-    for (char c : params) {
-      if (c == ';') {
-        found.push_back(value);
-        value = 0;
-      } else {
-        value = value * 10 + (c - '0');
-      }
-    }
-    found.push_back(value);
-  }
-  return found;
-}
+using test_support::SgrParameters;
 
 // Without colours the screen is still readable: every colour the model has is
 // drawn as the attribute that stands for it, and no colour is sent.

@@ -13,6 +13,7 @@
 #include "golden_screen.h"
 #include "keys.h"
 #include "pty_terminal.h"
+#include "support/sgr_parameters.h"
 
 namespace e2e {
 namespace {
@@ -148,26 +149,7 @@ TEST(TitleScreenTest, SameScreenWhateverTheTerminalsSequences) {
   }
 }
 
-// The parameters of every SGR sequence in bytes.
-std::vector<int> SgrParameters(std::string_view bytes) {
-  std::vector<int> found;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos;
-       at = bytes.find("\x1b[", at + 2)) {
-    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
-    if (end == std::string_view::npos || bytes[end] != 'm') continue;
-    int value = 0;
-    for (char c : bytes.substr(at + 2, end - at - 2)) {
-      if (c == ';') {
-        found.push_back(value);
-        value = 0;
-      } else {
-        value = value * 10 + (c - '0');
-      }
-    }
-    found.push_back(value);
-  }
-  return found;
-}
+using test_support::SgrParameters;
 
 // Without colour, wanted so (NO_COLOR) or for want of it (a vt100): not one
 // colour sequence, and still the drawing's block in reverse video and the
