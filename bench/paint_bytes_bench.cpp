@@ -10,15 +10,15 @@
 #include "console/console_state.h"
 #include "console/screen.h"
 #include "no_printer.h"
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 
 namespace {
 
 using console::CursorShape;
 using console::Screen;
-using terminal::ColourMode;
-using terminal::Renderer;
-using terminal::TerminalTraits;
+using vt::ColourMode;
+using vt::Renderer;
+using vt::TerminalTraits;
 
 struct Mode {
   const char* name;

@@ -35,7 +35,7 @@
 #include "no_printer.h"
 #include "pty_terminal.h"
 #include "support/paint_floor.h"
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 
 namespace {
 
@@ -281,7 +281,7 @@ void MeasureRepaint() {
   const console::ScopedConsole in_use(state);
   console::Screen& screen = state.screen();
   calculator::PaintTitleScreen();
-  terminal::Renderer renderer(terminal::TerminalTraits{});
+  vt::Renderer renderer(vt::TerminalTraits{});
   std::string first;
   renderer.Render(screen, first);
   std::string again;

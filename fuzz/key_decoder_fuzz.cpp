@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
 namespace {
 
-using terminal::InputEvent;
-using terminal::kEscapeWindow;
-using terminal::KeyDecoder;
-using terminal::kRestWindow;
-using terminal::Micros;
+using vt::InputEvent;
+using vt::kEscapeWindow;
+using vt::KeyDecoder;
+using vt::kRestWindow;
+using vt::Micros;
 
 void Check(bool ok) {
   if (!ok) std::abort();

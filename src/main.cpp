@@ -15,9 +15,9 @@
 #include "console/console_state.h"
 #include "errors/error_code.h"
 #include "errors/program_end.h"
-#include "printer/printer_choice.h"
+#include "print_devices/printer_choice.h"
 #include "terminal/open_backend.h"
-#include "terminal/screen_copy.h"
+#include "vt/screen_copy.h"
 #include "terminal/session.h"
 #include "terminal/signal_watch.h"
 
@@ -56,7 +56,7 @@ int RunOn(terminal::Session& session, const cli::CommandLine& command_line) {
   const calculator::ScopedProgramState in_use(state);
   console::ConsoleState& console = state.console();
   console.keyboard().set_screen_copy(
-      [&] { return terminal::CopyScreenOrBeep(console.screen(), screen_printer); });
+      [&] { return vt::CopyScreenOrBeep(console.screen(), screen_printer); });
   console::OpenConsole(*backend);
   calculator::CalculatorMain();
 }

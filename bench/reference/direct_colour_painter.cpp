@@ -13,8 +13,8 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "terminal/cp437.h"
-#include "terminal/utf8.h"
+#include "vt/cp437.h"
+#include "vt/utf8.h"
 #include "../painted_title.h"
 
 namespace {
@@ -60,7 +60,7 @@ int main() {
         background = (cell.attribute >> 4) & 7;
         AppendColour(48, kVga[background], out);
       }
-      terminal::AppendUtf8(terminal::Cp437Glyph(cell.character), out);
+      vt::AppendUtf8(vt::Cp437Glyph(cell.character), out);
     }
   }
   std::snprintf(place, sizeof place, "\x1b[%d;%dH\x1b[?25h", screen.row(), screen.column());

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "terminal/cp437.h"
+#include "vt/cp437.h"
 #include "../painted_title.h"
 
 namespace {
@@ -67,7 +67,7 @@ int main() {
       for (; column <= console::kScreenColumns &&
              (screen.At(row, column).attribute & 0x7f) == attribute;
            ++column) {
-        text += static_cast<wchar_t>(terminal::Cp437Glyph(screen.At(row, column).character));
+        text += static_cast<wchar_t>(vt::Cp437Glyph(screen.At(row, column).character));
       }
       attrset(pairs.For(attribute & 15, attribute >> 4));
       mvaddwstr(row - 1, start - 1, text.c_str());

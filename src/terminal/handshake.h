@@ -6,14 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
+#include "vt/kitty_keyboard.h"
 
 namespace terminal {
-
-// Disambiguated keys, press/repeat/release events, every key as an escape
-// code, with its text: keys keep the keyboard's layout and Esc needs no wait.
-inline constexpr std::string_view kKittyPush = "\x1b[>27u";
-inline constexpr std::string_view kKittyPop = "\x1b[<u";
 
 // What the terminal told of itself at start.
 struct Handshake {
@@ -26,7 +22,7 @@ struct Handshake {
   // It speaks the kitty keyboard protocol.
   bool kitty = false;
   // Keys typed ahead while we asked, in order, for the first key wait.
-  std::vector<InputEvent> typed_ahead;
+  std::vector<vt::InputEvent> typed_ahead;
 };
 
 // Asks the terminal (through write) where its cursor is and whether it
@@ -36,7 +32,7 @@ struct Handshake {
 // answers nothing costs half a second. While it waits, signal_fd (-1: none)
 // is watched too: when it is readable, take_signals is called, which may
 // end the program by throwing.
-Handshake QueryTerminal(int input_fd, KeyDecoder& decoder,
+Handshake QueryTerminal(int input_fd, vt::KeyDecoder& decoder,
                         const std::function<void(std::string_view)>& write, int signal_fd,
                         const std::function<void()>& take_signals);
 

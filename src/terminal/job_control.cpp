@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/clock.h"
+#include "vt/clock.h"
 #include "terminal/signal_watch.h"
 
 namespace terminal {
@@ -20,10 +20,10 @@ std::optional<console::Key> SuspendKey(int input_fd) {
   if (tcgetattr(input_fd, &found) != 0) return std::nullopt;
   const cc_t suspend = found.c_cc[VSUSP];
   if (suspend == _POSIX_VDISABLE) return std::nullopt;
-  KeyDecoder decoder;
-  std::vector<InputEvent> events;
+  vt::KeyDecoder decoder;
+  std::vector<vt::InputEvent> events;
   decoder.Feed(std::string(1, static_cast<char>(suspend)), 0, events);
-  if (events.size() != 1 || events[0].kind != InputEvent::Kind::kKey) return std::nullopt;
+  if (events.size() != 1 || events[0].kind != vt::InputEvent::Kind::kKey) return std::nullopt;
   return events[0].key;
 }
 
@@ -72,7 +72,7 @@ void JobControl::Suspend() {
   session_.TakeBack();
   // A key whose first bytes came just before the stop has its rest waiting
   // now: the time stopped does not count against its window.
-  keys_.Resume(NowMicros());
+  keys_.Resume(vt::NowMicros());
   if (hooks_.retake) hooks_.retake();
 }
 
@@ -84,7 +84,7 @@ void JobControl::Continued() {
   // Stopped from outside (SIGSTOP), or a second continue: whoever had the
   // terminal meanwhile may have changed its settings or its screen.
   session_.undo().ReapplySettings();
-  keys_.Resume(NowMicros());
+  keys_.Resume(vt::NowMicros());
   if (hooks_.retake) hooks_.retake();
 }
 

@@ -10,12 +10,12 @@
 namespace terminal {
 namespace {
 
-void DeliverEvent(const InputEvent& event, console::KeysRead& keys) {
-  if (event.kind == InputEvent::Kind::kKey) {
+void DeliverEvent(const vt::InputEvent& event, console::KeysRead& keys) {
+  if (event.kind == vt::InputEvent::Kind::kKey) {
     keys.key_downs.emplace_back(event.key);
-  } else if (event.kind == InputEvent::Kind::kKeyDownOnly) {
+  } else if (event.kind == vt::InputEvent::Kind::kKeyDownOnly) {
     keys.key_downs.emplace_back(std::nullopt);
-  } else if (event.kind == InputEvent::Kind::kPrintScreen) {
+  } else if (event.kind == vt::InputEvent::Kind::kPrintScreen) {
     keys.key_downs.emplace_back(std::nullopt);
     ++keys.print_screens;
   }
@@ -26,9 +26,9 @@ void DeliverEvent(const InputEvent& event, console::KeysRead& keys) {
 KeySource::KeySource(int input_fd, bool is_terminal, Hooks hooks)
     : input_fd_(input_fd), is_terminal_(is_terminal), hooks_(std::move(hooks)) {}
 
-void KeySource::Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys) {
-  for (const InputEvent& event : events) {
-    if (suspend_key_ && event.kind == InputEvent::Kind::kKey && event.key == *suspend_key_) {
+void KeySource::Deliver(const std::vector<vt::InputEvent>& events, console::KeysRead& keys) {
+  for (const vt::InputEvent& event : events) {
+    if (suspend_key_ && event.kind == vt::InputEvent::Kind::kKey && event.key == *suspend_key_) {
       suspend_();
       continue;
     }
@@ -36,8 +36,8 @@ void KeySource::Deliver(const std::vector<InputEvent>& events, console::KeysRead
   }
 }
 
-void KeySource::Feed(std::string_view bytes, Micros now, console::KeysRead& keys) {
-  std::vector<InputEvent> events;
+void KeySource::Feed(std::string_view bytes, vt::Micros now, console::KeysRead& keys) {
+  std::vector<vt::InputEvent> events;
   decoder_.Feed(bytes, now, events);
   Deliver(events, keys);
 }
@@ -67,7 +67,7 @@ bool KeySource::SignalWaiting() const {
 console::KeysRead KeySource::Pump(int timeout_ms) {
   console::KeysRead keys;
   TakeSignals();
-  std::vector<InputEvent> early;
+  std::vector<vt::InputEvent> early;
   early.swap(early_events_);
   Deliver(early, keys);
   if (input_ended_ || input_fd_ < 0) {
@@ -85,15 +85,15 @@ console::KeysRead KeySource::Pump(int timeout_ms) {
 }
 
 void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
-  const Micros start = NowMicros();
-  const Micros until = timeout_ms < 0 ? -1 : start + Micros{timeout_ms} * 1000;
-  std::vector<InputEvent> events;
+  const vt::Micros start = vt::NowMicros();
+  const vt::Micros until = timeout_ms < 0 ? -1 : start + vt::Micros{timeout_ms} * 1000;
+  std::vector<vt::InputEvent> events;
   for (;;) {
-    const Micros now = NowMicros();
+    const vt::Micros now = vt::NowMicros();
     // -1: no limit; a limit already reached is a look without waiting.
-    Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
+    vt::Micros wait = until < 0 ? -1 : std::max<vt::Micros>(0, until - now);
     if (const auto deadline = decoder_.Deadline()) {
-      const Micros left = *deadline - now;
+      const vt::Micros left = *deadline - now;
       if (left <= 0) {
         decoder_.Expire(now, events);
         Deliver(events, keys);
@@ -111,14 +111,14 @@ void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
       TakeSignals();
       // While a repaint went out nothing was read: a key split around the
       // signal gets its whole window again, as after a stop.
-      Resume(NowMicros());
+      Resume(vt::NowMicros());
       return;
     }
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t n = read(input_fd_, buffer, sizeof buffer);
       if (n > 0) {
-        Feed(std::string_view(buffer, static_cast<std::size_t>(n)), NowMicros(), keys);
+        Feed(std::string_view(buffer, static_cast<std::size_t>(n)), vt::NowMicros(), keys);
         return;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -130,7 +130,7 @@ void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
       return;
     }
     // Time is up; a sequence still inside its window is settled by a later wait.
-    if (until >= 0 && NowMicros() >= until) return;
+    if (until >= 0 && vt::NowMicros() >= until) return;
   }
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "console/keyboard.h"
-#include "terminal/clock.h"
-#include "terminal/key_decoder.h"
+#include "vt/clock.h"
+#include "vt/key_decoder.h"
 
 namespace terminal {
 
@@ -43,13 +43,13 @@ class KeySource {
     suspend_key_ = key;
     suspend_ = std::move(suspend);
   }
-  KeyDecoder& decoder() { return decoder_; }
+  vt::KeyDecoder& decoder() { return decoder_; }
   // Keys read before the first wait (during the start-up query): delivered
   // at it, first.
-  void TakeTypedAhead(std::vector<InputEvent> events) { early_events_ = std::move(events); }
+  void TakeTypedAhead(std::vector<vt::InputEvent> events) { early_events_ = std::move(events); }
   // After a time in which nothing was read (a stop, a repaint): a key split
   // around it gets its whole window again.
-  void Resume(Micros now) { decoder_.Resume(now); }
+  void Resume(vt::Micros now) { decoder_.Resume(now); }
 
   // Waits up to timeout_ms (negative: without limit) for keys on input_fd.
   console::KeysRead Pump(int timeout_ms);
@@ -57,14 +57,14 @@ class KeySource {
   // The steps of a pump, for keys that arrive otherwise: the bytes of a
   // terminal decoded and delivered into keys, and the keys of one wait held
   // back, or given with those held before, as holds_keys says.
-  void Feed(std::string_view bytes, Micros now, console::KeysRead& keys);
+  void Feed(std::string_view bytes, vt::Micros now, console::KeysRead& keys);
   void Hold(console::KeysRead& keys);
 
  private:
   void ReadTerminal(int timeout_ms, console::KeysRead& keys);
   void ReadRedirected(console::KeysRead& keys);
   // Delivers events, except the suspend key, which suspends.
-  void Deliver(const std::vector<InputEvent>& events, console::KeysRead& keys);
+  void Deliver(const std::vector<vt::InputEvent>& events, console::KeysRead& keys);
   bool SignalWaiting() const;
   void TakeSignals() {
     if (hooks_.take_signals) hooks_.take_signals();
@@ -79,8 +79,8 @@ class KeySource {
   bool after_return_ = false;
   std::optional<console::Key> suspend_key_;
   std::function<void()> suspend_;
-  KeyDecoder decoder_;
-  std::vector<InputEvent> early_events_;
+  vt::KeyDecoder decoder_;
+  std::vector<vt::InputEvent> early_events_;
   // What holds_keys kept back, in the order typed.
   console::KeysRead held_;
 };

@@ -5,12 +5,12 @@
 #include "terminal/plain_backend.h"
 #include "terminal/stream_backend.h"
 #include "terminal/terminal_backend.h"
-#include "terminal/terminal_traits.h"
+#include "terminal/terminfo_traits.h"
 
 namespace terminal {
 
 std::unique_ptr<console::ConsoleBackend> OpenBackend(Session& session, bool plain) {
-  const TerminalTraits traits = TraitsFromEnvironment();
+  const vt::TerminalTraits traits = TraitsFromEnvironment();
   if (isatty(session.output_fd()) != 1) {
     // Plain lines already.
     auto backend = std::make_unique<StreamBackend>(session, traits.utf8);

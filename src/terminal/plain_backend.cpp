@@ -47,8 +47,8 @@ void PlainBackend::Prepare() {
 
 void PlainBackend::Show() {
   if (screen_ == nullptr) return;
-  const GridPlace typing =
-      field_ ? field_->Origin(*screen_) : GridPlace{screen_->row(), screen_->column()};
+  const vt::GridPlace typing =
+      field_ ? field_->Origin(*screen_) : vt::GridPlace{screen_->row(), screen_->column()};
   transcript_.Look(*screen_, typing, session_.out());
   session_.Send();
 }
@@ -87,15 +87,15 @@ void PlainBackend::OnLineEnd() {
 
 void PlainBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
   line_typed_ = true;
-  if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
+  if (screen_ != nullptr) field_ = vt::EditedField::At(*screen_, text, cursor);
 }
 
 void PlainBackend::EndField(bool after_line_end) {
   if (!field_) return;
-  const EditedField field = *field_;
+  const vt::EditedField field = *field_;
   field_.reset();
   if (!echoed_ || screen_ == nullptr) return;
-  const GridPlace origin = field.Origin(*screen_);
+  const vt::GridPlace origin = field.Origin(*screen_);
   transcript_.Echoed(*screen_, origin.row, after_line_end ? origin.row : screen_->row());
 }
 

@@ -7,11 +7,11 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "terminal/edited_field.h"
+#include "vt/edited_field.h"
 #include "terminal/job_control.h"
 #include "terminal/key_source.h"
 #include "terminal/session.h"
-#include "terminal/transcript.h"
+#include "vt/transcript.h"
 
 namespace terminal {
 
@@ -65,9 +65,9 @@ class PlainBackend : public console::ConsoleBackend {
   bool echoed_;
   KeySource keys_;
   JobControl jobs_;
-  Transcript transcript_;
+  vt::Transcript transcript_;
   const console::Screen* screen_ = nullptr;
-  std::optional<EditedField> field_;
+  std::optional<vt::EditedField> field_;
   // The editor has a line whose line end has not come yet.
   bool line_typed_ = false;
 };

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "printer/found_settings.h"
+#include "print_devices/found_settings.h"
 #include "terminal/undo_stack.h"
 #include "terminal/write_all.h"
 
@@ -29,7 +29,7 @@ bool In(const List& list, int sig) {
 
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
-constexpr Micros kCrashPatience = 200'000;
+constexpr vt::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
 const UndoStack* crash_undo = nullptr;

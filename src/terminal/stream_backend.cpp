@@ -91,8 +91,8 @@ void StreamBackend::Flush(const console::Screen& screen) {
 
 void StreamBackend::Show() {
   if (screen_ == nullptr) return;
-  const GridPlace typing =
-      field_ ? field_->Origin(*screen_) : GridPlace{screen_->row(), screen_->column()};
+  const vt::GridPlace typing =
+      field_ ? field_->Origin(*screen_) : vt::GridPlace{screen_->row(), screen_->column()};
   transcript_.Look(*screen_, typing, out());
   Send();
   if (echo_fd_ < 0 || !field_) return;
@@ -131,7 +131,7 @@ void StreamBackend::OnLineEnd() {
 
 void StreamBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
   line_typed_ = true;
-  if (screen_ != nullptr) field_ = EditedField::At(*screen_, text, cursor);
+  if (screen_ != nullptr) field_ = vt::EditedField::At(*screen_, text, cursor);
 }
 
 }  // namespace terminal

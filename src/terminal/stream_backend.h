@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "terminal/edited_field.h"
+#include "vt/edited_field.h"
 #include "terminal/job_control.h"
 #include "terminal/key_source.h"
-#include "terminal/line_echo.h"
+#include "vt/line_echo.h"
 #include "terminal/session.h"
-#include "terminal/transcript.h"
+#include "vt/transcript.h"
 
 namespace terminal {
 
@@ -69,7 +69,7 @@ class StreamBackend : public console::ConsoleBackend {
   Session& session_;
   KeySource keys_;
   JobControl jobs_;
-  Transcript transcript_;
+  vt::Transcript transcript_;
   const console::Screen* screen_ = nullptr;
   // The output's unfinished line as sent: what a tee has shown of its row.
   std::string sent_open_line_;
@@ -79,9 +79,9 @@ class StreamBackend : public console::ConsoleBackend {
   // The output is a pipe (or a socket), whose reader may copy it onto the
   // keys' terminal; a file cannot.
   bool copied_back_ = true;
-  LineEcho echo_;
+  vt::LineEcho echo_;
   // The editor's field while it waits for a key.
-  std::optional<EditedField> field_;
+  std::optional<vt::EditedField> field_;
   // The editor has a line whose line end has not come yet.
   bool line_typed_ = false;
 };

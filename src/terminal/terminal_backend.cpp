@@ -10,7 +10,7 @@
 
 namespace terminal {
 
-TerminalBackend::TerminalBackend(Session& session, TerminalTraits traits)
+TerminalBackend::TerminalBackend(Session& session, vt::TerminalTraits traits)
     : session_(session),
       traits_(traits),
       renderer_(traits_),
@@ -42,13 +42,13 @@ bool TerminalBackend::Prepare() {
     return false;
   }
   // Pushed before anything is drawn: the first frame may set them all.
-  const ModeUndos undos = ModeUndoBytes(traits_);
+  const vt::ModeUndos undos = vt::ModeUndoBytes(traits_);
   UndoStack& undo = session_.undo();
   undo.PushBytes(session_.output_fd(), undos.colours);
   undo.PushBytes(session_.output_fd(), undos.visibility);
   undo.PushBytes(session_.output_fd(), undos.shape);
   // Given back before the modes: its own pen reset, its cursor restored.
-  key_label_undo_ = undo.PushSwitchable(session_.output_fd(), KeyLabelRowUndoBytes());
+  key_label_undo_ = undo.PushSwitchable(session_.output_fd(), vt::KeyLabelRowUndoBytes());
   // The line a crash scrolls in at the bottom has the terminal's own
   // background, as everything below the last words has at an end.
   static constexpr std::string_view kCrashLineEndInOwnColours = "\x18\x1b[0m\r\n";
@@ -69,8 +69,8 @@ void TerminalBackend::Open(console::Screen& screen) {
   if (found.cursor) screen.TakeOverPosition(found.cursor->row, found.cursor->column);
   keys_.TakeTypedAhead(std::move(found.typed_ahead));
   if (found.kitty) {
-    session_.Write(kKittyPush);
-    session_.undo().PushBytes(session_.output_fd(), kKittyPop, kKittyPush);
+    session_.Write(vt::kKittyPush);
+    session_.undo().PushBytes(session_.output_fd(), vt::kKittyPop, vt::kKittyPush);
     keys_.decoder().set_kitty_protocol(true);
   }
 }

@@ -7,9 +7,9 @@
 #include "console/backend.h"
 #include "terminal/job_control.h"
 #include "terminal/key_source.h"
-#include "terminal/renderer.h"
+#include "vt/renderer.h"
 #include "terminal/session.h"
-#include "terminal/terminal_traits.h"
+#include "vt/terminal_traits.h"
 
 namespace terminal {
 
@@ -20,7 +20,7 @@ namespace terminal {
 class TerminalBackend : public console::ConsoleBackend {
  public:
   // session outlives the backend.
-  TerminalBackend(Session& session, TerminalTraits traits);
+  TerminalBackend(Session& session, vt::TerminalTraits traits);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -56,8 +56,8 @@ class TerminalBackend : public console::ConsoleBackend {
   }
 
   Session& session_;
-  TerminalTraits traits_;
-  Renderer renderer_;
+  vt::TerminalTraits traits_;
+  vt::Renderer renderer_;
   KeySource keys_;
   JobControl jobs_;
   const console::Screen* screen_ = nullptr;

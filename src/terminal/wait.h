@@ -3,7 +3,7 @@
 
 #include <poll.h>
 
-#include "terminal/clock.h"
+#include "vt/clock.h"
 
 namespace terminal {
 
@@ -12,7 +12,7 @@ namespace terminal {
 // since the Esc window must not grow by a rounding to milliseconds. Returns
 // what ppoll returns: the number ready, 0 when the time ran out, -1 and
 // errno (EINTR when a signal came first).
-int WaitReady(pollfd* fds, nfds_t count, Micros wait);
+int WaitReady(pollfd* fds, nfds_t count, vt::Micros wait);
 
 }  // namespace terminal
 

@@ -23,7 +23,7 @@ bool Advance(ssize_t written, std::string_view& bytes) {
 
 }  // namespace
 
-WriteEnd WriteAll(int fd, std::string_view& bytes, Micros deadline, int signal_fd) {
+WriteEnd WriteAll(int fd, std::string_view& bytes, vt::Micros deadline, int signal_fd) {
   const int flags = fcntl(fd, F_GETFL);
   const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
   const bool room_first = blocks && (deadline >= 0 || signal_fd >= 0);
@@ -33,9 +33,9 @@ WriteEnd WriteAll(int fd, std::string_view& bytes, Micros deadline, int signal_f
       if (!Advance(n, bytes)) return WriteEnd::kGone;
       if (n > 0 || errno == EINTR) continue;
     }
-    Micros wait = -1;
+    vt::Micros wait = -1;
     if (deadline >= 0) {
-      wait = deadline - NowMicros();
+      wait = deadline - vt::NowMicros();
       if (wait <= 0) return WriteEnd::kOutOfTime;
     }
     pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_fd, POLLIN, 0}};

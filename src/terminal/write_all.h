@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "terminal/clock.h"
+#include "vt/clock.h"
 
 namespace terminal {
 
@@ -22,10 +22,10 @@ enum class WriteEnd {
 // limit), watching signal_fd (-1: none) so that a signal is seen at once. A
 // description that blocks is asked for room first whenever there is a limit
 // or a signal to see, so that a write never sleeps past them.
-WriteEnd WriteAll(int fd, std::string_view& bytes, Micros deadline = -1, int signal_fd = -1);
+WriteEnd WriteAll(int fd, std::string_view& bytes, vt::Micros deadline = -1, int signal_fd = -1);
 
 // The deadline `patience` from now.
-inline Micros DeadlineIn(Micros patience) { return NowMicros() + patience; }
+inline vt::Micros DeadlineIn(vt::Micros patience) { return vt::NowMicros() + patience; }
 
 }  // namespace terminal
 

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "terminal/clock.h"
+#include "vt/clock.h"
 #include "terminal/handshake.h"
 #include "web/page_link.h"
 
 namespace web {
 namespace {
 
-using terminal::Micros;
+using vt::Micros;
 
 // What xterm.js has: 16 colours (the page's palette is the PC's), the
 // erases in the current background, scroll regions and REP.
-terminal::TerminalTraits PageTraits() {
-  terminal::TerminalTraits traits;
-  traits.colours = terminal::ColourMode::kAnsi16;
+vt::TerminalTraits PageTraits() {
+  vt::TerminalTraits traits;
+  traits.colours = vt::ColourMode::kAnsi16;
   traits.repeat = true;
   return traits;
 }
@@ -37,7 +37,7 @@ void PageBackend::Open(console::Screen& screen) {
   opened_ = true;
   // The page's terminal speaks the kitty keyboard protocol, asked for as a
   // terminal is asked: it then sends every key-down, Esc at once.
-  out_ += terminal::kKittyPush;
+  out_ += vt::kKittyPush;
   keys_.decoder().set_kitty_protocol(true);
   Show();
 }
@@ -78,8 +78,8 @@ void PageBackend::Release(const console::Screen& screen) {
   // order of their setting, as on a terminal.
   renderer_.Render(screen, out_);
   renderer_.RenderRelease(screen, out_);
-  const terminal::ModeUndos undos = terminal::ModeUndoBytes(traits_);
-  out_ += terminal::kKittyPop;
+  const vt::ModeUndos undos = vt::ModeUndoBytes(traits_);
+  out_ += vt::kKittyPop;
   out_ += undos.shape;
   out_ += undos.visibility;
   out_ += undos.colours;
@@ -91,17 +91,17 @@ console::KeysRead PageBackend::Pump(int timeout_ms) {
   // Only a real wait shows the screen first: a look without waiting takes
   // what was typed before anything new could be seen.
   if (screen_ != nullptr && timeout_ms != 0) Flush(*screen_);
-  const Micros until = timeout_ms < 0 ? -1 : terminal::NowMicros() + Micros{timeout_ms} * 1000;
+  const vt::Micros until = timeout_ms < 0 ? -1 : vt::NowMicros() + vt::Micros{timeout_ms} * 1000;
   for (;;) {
     // Fed even when the page has nothing: that settles what has waited out
     // its window (a lone Esc byte of a paste).
-    const Micros now = terminal::NowMicros();
+    const vt::Micros now = vt::NowMicros();
     keys_.Feed(TakeInput(), now, keys);
     if (!keys.key_downs.empty()) break;
     // -1: no limit.
-    Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
+    vt::Micros wait = until < 0 ? -1 : std::max<vt::Micros>(0, until - now);
     if (const auto deadline = keys_.decoder().Deadline()) {
-      const Micros left = std::max<Micros>(1, *deadline - now);
+      const vt::Micros left = std::max<vt::Micros>(1, *deadline - now);
       if (wait < 0 || left < wait) wait = left;
     }
     if (wait == 0) break;

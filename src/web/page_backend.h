@@ -6,8 +6,8 @@
 
 #include "console/backend.h"
 #include "terminal/key_source.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_traits.h"
+#include "vt/renderer.h"
+#include "vt/terminal_traits.h"
 
 namespace web {
 
@@ -38,8 +38,8 @@ class PageBackend : public console::ConsoleBackend {
  private:
   void Show();
 
-  terminal::TerminalTraits traits_;
-  terminal::Renderer renderer_;
+  vt::TerminalTraits traits_;
+  vt::Renderer renderer_;
   terminal::KeySource keys_;
   const console::Screen* screen_ = nullptr;
   bool opened_ = false;

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "errors/program_end.h"
-#include "terminal/screen_copy.h"
+#include "vt/screen_copy.h"
 #include "web/page_backend.h"
 #include "web/page_link.h"
 #include "web/page_printer.h"
@@ -24,7 +24,7 @@ int RunOnce() {
     const calculator::ScopedProgramState in_use(state);
     console::ConsoleState& console = state.console();
     console.keyboard().set_screen_copy(
-        [&] { return terminal::CopyScreenOrBeep(console.screen(), screen_printer); });
+        [&] { return vt::CopyScreenOrBeep(console.screen(), screen_printer); });
     console::OpenConsole(backend);
     calculator::CalculatorMain();
   } catch (const errors::ProgramEnd& end) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "vt/key_decoder.h"
 
-namespace terminal {
+namespace vt {
 
 inline void PrintTo(const InputEvent& e, std::ostream* os) {
   switch (e.kind) {
@@ -126,6 +126,6 @@ inline void ExpectDecodes(const std::vector<Case>& cases, bool kitty) {
 }
 
 
-}  // namespace terminal
+}  // namespace vt
 
 #endif  // ASTAVOLTRIX_TESTS_SUPPORT_KEY_DECODER_CASES_H_

@@ -14,11 +14,11 @@
 
 #include "console/screen.h"
 #include "support/vterm_screen.h"
-#include "terminal/cp437.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_traits.h"
+#include "vt/cp437.h"
+#include "vt/renderer.h"
+#include "vt/terminal_traits.h"
 
-namespace terminal {
+namespace vt {
 
 // The VGA palette and, independently worked out, the nearest entries of the
 // 256-colour cube and grey ramp.
@@ -172,6 +172,6 @@ inline console::Screen Painted(void (*paint)(console::Screen&)) {
   return screen;
 }
 
-}  // namespace terminal
+}  // namespace vt
 
 #endif  // ASTAVOLTRIX_TESTS_SUPPORT_RENDERER_TERMINAL_H_

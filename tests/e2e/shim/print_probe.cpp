@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/console_state.h"
 #include "errors/raise_error.h"
-#include "printer/linux_printer_device.h"
+#include "print_devices/linux_printer_device.h"
 #include "printer/printer_channel.h"
 
 namespace {

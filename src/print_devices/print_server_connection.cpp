@@ -1,0 +1,231 @@
+#include "print_devices/print_server_connection.h"
+
+#include <cups/cups.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+
+#include "print_devices/print_server_library.h"
+
+namespace printer {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The connection's thread takes no signal but those of its own faults: a
+// signal for the program is to wake the program's thread, whose wait
+// watches for it.
+sigset_t SignalsForTheProgram() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS}) sigdelset(&set, sig);
+  return set;
+}
+
+}  // namespace
+
+// What the program's thread and the connection's share; the connection's
+// thread keeps it alive for as long as it runs, given up or not.
+struct PrintServerConnection::Shared {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::function<void()> work;  // the next work; under mutex
+  bool done = true;            // under mutex
+  bool quit = false;           // under mutex
+  // Handed over with the work (under mutex), read by the library's callback.
+  Clock::time_point deadline;
+  // Written on the thread before done, read after it.
+  bool timed_out = false;
+  std::atomic<bool> given_up{false};
+  // The library's connect reads it between its waits.
+  int cancel = 0;
+  // Readable when the work is done: the program's thread polls it beside
+  // the interruption.
+  int done_fd = -1;
+  // The connection's socket while it is open, so that giving up can shut it
+  // down; under socket_mutex, so that it is never one closed meanwhile.
+  std::mutex socket_mutex;
+  int socket = -1;
+
+  ~Shared() {
+    if (done_fd >= 0) ::close(done_fd);
+  }
+
+  static int KeepWaiting(http_t*, void* data) {
+    auto* self = static_cast<Shared*>(data);
+    if (self->given_up.load(std::memory_order_acquire)) return 0;
+    if (Clock::now() < self->deadline) return 1;
+    self->timed_out = true;
+    return 0;
+  }
+
+  void Loop() {
+    for (;;) {
+      std::function<void()> next;
+      {
+        std::unique_lock lock(mutex);
+        wake.wait(lock, [this] { return work != nullptr || quit; });
+        if (work == nullptr) return;
+        next = std::exchange(work, nullptr);
+      }
+      next();
+      {
+        std::lock_guard lock(mutex);
+        done = true;
+      }
+      const std::uint64_t one = 1;
+      const ssize_t ignored = ::write(done_fd, &one, sizeof one);
+      (void)ignored;
+    }
+  }
+};
+
+PrintServerConnection::PrintServerConnection(const PrintServerLibrary& cups,
+                                             Interruption interruption)
+    : cups_(cups), interruption_(std::move(interruption)), shared_(std::make_shared<Shared>()) {
+  shared_->done_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (shared_->done_fd < 0) return;
+  const sigset_t blocked = SignalsForTheProgram();
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  try {
+    thread_ = std::thread([shared = shared_] { shared->Loop(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: no connection either, as for a server not there.
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+PrintServerConnection::~PrintServerConnection() {
+  Close();
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->quit = true;
+  }
+  shared_->wake.notify_one();
+  // Stuck in the library, the thread ends with the program.
+  if (stuck_) {
+    thread_.detach();
+  } else {
+    thread_.join();
+  }
+}
+
+bool PrintServerConnection::Open() {
+  if (http_ != nullptr) return true;
+  if (!thread_.joinable()) return false;
+  auto opened = std::make_shared<http_t*>(nullptr);
+  const PrintServerLibrary* cups = &cups_;
+  Shared* shared = shared_.get();
+  const bool ran = Run([opened, cups, shared] {
+    const int patience_ms = static_cast<int>(std::chrono::milliseconds(kServerPatience).count());
+    http_t* http = cups->connect(cups->server(), cups->port(), nullptr, AF_UNSPEC,
+                                 cups->encryption(), /*blocking=*/1, patience_ms, &shared->cancel);
+    if (http == nullptr) return;
+    cups->set_timeout(http, std::chrono::duration<double>(kWaitSlice).count(), Shared::KeepWaiting,
+                      shared);
+    {
+      std::lock_guard lock(shared->socket_mutex);
+      shared->socket = cups->get_fd(http);
+    }
+    *opened = http;
+  });
+  if (ran) http_ = *opened;
+  return http_ != nullptr;
+}
+
+void PrintServerConnection::Close() {
+  http_t* http = std::exchange(http_, nullptr);
+  if (http == nullptr || stuck_) return;
+  const PrintServerLibrary* cups = &cups_;
+  Shared* shared = shared_.get();
+  // Also after giving up, when the thread has let go of the library. A
+  // close may wait too (an encrypted connection says goodbye), so it is
+  // watched like any exchange until then.
+  Run(
+      [cups, shared, http] {
+        {
+          std::lock_guard lock(shared->socket_mutex);
+          shared->socket = -1;
+        }
+        cups->close(http);
+      },
+      /*watch=*/!interrupted_);
+}
+
+bool PrintServerConnection::timed_out() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->timed_out;
+}
+
+bool PrintServerConnection::Run(std::function<void()> work, bool watch) {
+  if (stuck_ || (watch && interrupted_)) return false;
+  {
+    std::lock_guard lock(shared_->mutex);
+    shared_->work = std::move(work);
+    shared_->done = false;
+    shared_->timed_out = false;
+    shared_->deadline = Clock::now() + kServerPatience;
+  }
+  shared_->wake.notify_one();
+  watch = watch && interruption_.fd >= 0;
+  while (watch) {
+    pollfd fds[2] = {{shared_->done_fd, POLLIN, 0}, {interruption_.fd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;  // the interruption cannot be watched: the work alone
+    if ((fds[0].revents & POLLIN) != 0 && AwaitDone(0)) return true;
+    if ((fds[1].revents & POLLIN) != 0 && interruption_.settle()) {
+      GiveUp();
+      return false;
+    }
+  }
+  return AwaitDone(-1);
+}
+
+void PrintServerConnection::GiveUp() {
+  interrupted_ = true;
+  shared_->given_up.store(true, std::memory_order_release);
+  std::atomic_ref<int>(shared_->cancel).store(1);
+  {
+    // Any wait of the library on the socket ends at once: it reads the end
+    // of the connection.
+    std::lock_guard lock(shared_->socket_mutex);
+    if (shared_->socket >= 0) ::shutdown(shared_->socket, SHUT_RDWR);
+  }
+  stuck_ = !AwaitDone(static_cast<int>(kLetGoWithin.count()));
+}
+
+bool PrintServerConnection::AwaitDone(int wait_ms) {
+  const auto until = Clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    std::uint64_t count = 0;
+    const ssize_t ignored = ::read(shared_->done_fd, &count, sizeof count);
+    (void)ignored;
+    {
+      std::lock_guard lock(shared_->mutex);
+      if (shared_->done) return true;
+    }
+    int left = -1;
+    if (wait_ms >= 0) {
+      left = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
+      if (left <= 0) return false;
+    }
+    pollfd done{shared_->done_fd, POLLIN, 0};
+    ::poll(&done, 1, left);
+  }
+}
+
+}  // namespace printer

@@ -1,0 +1,237 @@
+#include "vt/painter.h"
+
+#include <string_view>
+
+#include "vt/cp437.h"
+#include "vt/utf8.h"
+
+namespace vt {
+namespace {
+
+using console::Cell;
+using console::kScreenColumns;
+using console::kScreenRows;
+using console::kWindowBottom;
+using console::kWindowTop;
+
+// REP is used for runs of at least so many of one glyph: shorter ones are
+// no longer written out than as the glyph and the sequence.
+constexpr int kRepeatAtLeast = 6;
+
+bool IsBlank(std::uint8_t character) { return character == ' ' || character == 0; }
+
+// A model cell as the terminal would show it.
+Cell Visible(const Cell& cell) {
+  if (IsBlank(cell.character)) return Cell{' ', static_cast<std::uint8_t>(cell.attribute & 0x70)};
+  return cell;
+}
+
+bool Shows(const ShownCell& shown, const Cell& want) {
+  return shown.known && shown.character == want.character && shown.attribute == want.attribute;
+}
+
+ShownCell BlankIn(int background) {
+  return ShownCell{true, ' ', static_cast<std::uint8_t>(background << 4)};
+}
+
+}  // namespace
+
+std::string Csi(int count, char final_byte) {
+  std::string s = "\x1b[";
+  if (count != 1) s += std::to_string(count);
+  s += final_byte;
+  return s;
+}
+
+void Painter::Paint(const console::Screen& screen, TerminalView& view, std::uint32_t rows,
+                    std::string& out) const {
+  view.stale &= ~rows;
+  if (rows == 0) return;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (rows & RowBit(row)) {
+      FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
+    }
+  }
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (rows & RowBit(row)) {
+      OverlayRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
+    }
+  }
+}
+
+std::string Painter::EraseSequence(std::optional<int> outside_background, int from, int to,
+                                   int background) const {
+  if (!traits_.background_erase) return "";
+  // On a wider terminal EL also blanks beyond the grid; only where that is
+  // in the same background already.
+  if (to == kScreenColumns && traits_.erase_line &&
+      (columns_ == kScreenColumns || outside_background == background)) {
+    return "\x1b[K";
+  }
+  if (traits_.erase_characters) return Csi(to - from + 1, 'X');
+  return "";
+}
+
+void Painter::FillRow(const console::Screen& screen, int row, std::optional<int> outside_background,
+                      ShownRow& cells, TerminalCursor& cursor, std::string& out) const {
+  if (!traits_.background_erase || !(traits_.erase_characters || traits_.erase_line)) return;
+  int column = 1;
+  while (column <= kScreenColumns) {
+    if (!screen.touched(row, column)) {
+      ++column;
+      continue;
+    }
+    // A run of touched cells of one background, glyphs and blanks.
+    const int background = Background(screen.At(row, column).attribute);
+    int end = column;
+    int blanks_to_paint = 0;
+    while (end <= kScreenColumns && screen.touched(row, end) &&
+           Background(screen.At(row, end).attribute) == background) {
+      const Cell want = Visible(screen.At(row, end));
+      if (want.character == ' ' && !Shows(cells[end - 1], want)) ++blanks_to_paint;
+      ++end;
+    }
+    const int from = column;
+    const int to = end - 1;
+    column = end;
+    // An erase and the move to it cost at least six bytes: a fill of fewer
+    // blanks never wins.
+    if (blanks_to_paint < 6) continue;
+    const std::string erase = EraseSequence(outside_background, from, to, background);
+    if (erase.empty()) continue;
+    auto fill = [&](ShownRow& fill_cells, TerminalCursor& fill_cursor, std::string& bytes) {
+      MoveTo(fill_cells, fill_cursor, row, from, bytes);
+      SetBackground(fill_cursor.pen, background, bytes);
+      bytes += erase;
+      for (int c = from; c <= to; ++c) fill_cells[c - 1] = BlankIn(background);
+    };
+    // The row's glyphs and blanks placed with and without this fill, each
+    // from a cursor elsewhere; the fill itself from where the cursor is,
+    // which after the fill of the row above is one line feed away. Each is
+    // tried on a copy of the row and the cursor.
+    auto cost = [&](bool filled) {
+      ShownRow trial_cells = cells;
+      TerminalCursor trial_cursor = cursor;
+      std::string bytes;
+      if (filled) fill(trial_cells, trial_cursor, bytes);
+      trial_cursor.row = 0;
+      OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes);
+      return bytes.size();
+    };
+    if (cost(true) < cost(false)) fill(cells, cursor, out);
+  }
+}
+
+void Painter::OverlayRow(const console::Screen& screen, int row,
+                         std::optional<int> outside_background, ShownRow& cells,
+                         TerminalCursor& cursor, std::string& out) const {
+  int rejected_until = 0;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!screen.touched(row, column)) continue;
+    const Cell want = Visible(screen.At(row, column));
+    ShownCell& have = cells[column - 1];
+    if (Shows(have, want)) continue;
+    if (want.character == ' ' && column >= rejected_until) {
+      // A run of blanks of one background goes with one erase when that is
+      // shorter than writing them: to the line's end (EL) or of so many
+      // characters (ECH, which leaves the cursor where it is).
+      int end = column;
+      int differing = 0;
+      while (end <= kScreenColumns && screen.touched(row, end) &&
+             Visible(screen.At(row, end)) == want) {
+        if (!Shows(cells[end - 1], want)) ++differing;
+        ++end;
+      }
+      const int background = Background(want.attribute);
+      const std::string erase = EraseSequence(outside_background, column, end - 1, background);
+      std::string weighed = erase;
+      if (!erase.empty() && erase != "\x1b[K" && end <= kScreenColumns) {
+        weighed += Csi(end - column, 'C');  // the way on, roughly
+      }
+      if (!erase.empty() && static_cast<int>(weighed.size()) < differing) {
+        MoveTo(cells, cursor, row, column, out);
+        SetBackground(cursor.pen, background, out);
+        out += erase;
+        for (int c = column; c < end; ++c) cells[c - 1] = ShownCell{true, ' ', want.attribute};
+        column = end - 1;
+        continue;
+      }
+      rejected_until = end;  // the rest of this run is no better
+    }
+    MoveTo(cells, cursor, row, column, out);
+    if (want.character == ' ') {
+      SetBackground(cursor.pen, Background(want.attribute), out);
+    } else {
+      SetPen(cursor.pen, Foreground(want.attribute), Background(want.attribute),
+             Blinks(want.attribute), out);
+    }
+    AppendGlyph(want.character, out);
+    have = ShownCell{true, want.character, want.attribute};
+    ++cursor.column;
+    if (!traits_.repeat || want.character == ' ') continue;
+    // The same glyph in the cells after it: REP writes them all at once.
+    int end = column + 1;
+    while (end <= kScreenColumns && screen.touched(row, end) &&
+           Visible(screen.At(row, end)) == want && !Shows(cells[end - 1], want)) {
+      ++end;
+    }
+    const int run = end - column;
+    if (run < kRepeatAtLeast) continue;
+    out += Csi(run - 1, 'b');
+    for (int c = column + 1; c < end; ++c)
+      cells[c - 1] = ShownCell{true, want.character, want.attribute};
+    cursor.column += run - 1;
+    column = end - 1;
+  }
+}
+
+void Painter::ClearTerminal(TerminalView& view, int background, std::string& out) const {
+  // Terminals erase in the current background (background colour erase).
+  SetBackground(view.cursor.pen, background, out);
+  out += "\x1b[2J";
+  // Without background colour erase the cleared cells show the terminal's
+  // own background: not known as any of ours.
+  for (ShownRow& row : view.rows)
+    row.fill(traits_.background_erase ? BlankIn(background) : ShownCell{});
+  view.outside_background = background;
+  view.stale = kAllRows;
+}
+
+void Painter::ScrollWindow(TerminalView& view, int lines, int background, std::string& out) const {
+  // A scroll region of the text window; setting it puts the cursor at the
+  // top left, where deleting lines pulls the rows below up and brings blank
+  // ones in at the region's bottom, in the current background. Every
+  // terminal knows delete-line; the Linux console has no scroll-up.
+  SetBackground(view.cursor.pen, background, out);
+  out += "\x1b[" + std::to_string(kWindowTop) + ';' + std::to_string(kWindowBottom) + 'r';
+  out += Csi(lines, 'M');
+  out += "\x1b[r";
+  for (int row = kWindowTop; row <= kWindowBottom; ++row) {
+    if (row + lines <= kWindowBottom) {
+      view.Row(row) = view.Row(row + lines);
+    } else {
+      view.Row(row).fill(traits_.background_erase ? BlankIn(background) : ShownCell{});
+    }
+    view.stale |= RowBit(row);
+  }
+  view.cursor.row = 1;
+  view.cursor.column = 1;
+}
+
+void Painter::AppendGlyph(std::uint8_t code, std::string& out) const {
+  if (code >= 32 && code <= 126) {
+    out += static_cast<char>(code);
+    return;
+  }
+  if (code == 0) {
+    out += ' ';
+    return;
+  }
+  if (!traits_.utf8) {
+    out += '?';
+    return;
+  }
+  AppendUtf8(Cp437Glyph(code), out);
+}
+
+}  // namespace vt

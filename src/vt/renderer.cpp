@@ -1,0 +1,136 @@
+#include "vt/renderer.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace vt {
+namespace {
+
+using console::CursorShape;
+using console::kScreenColumns;
+using console::kScreenRows;
+using console::kWindowBottom;
+
+constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
+
+// The ways of bringing the terminal to the model: over what it shows, after
+// clearing it, or after scrolling the text window as the model scrolled.
+enum class Start { kAsShown, kCleared, kScrolled };
+
+// One way tried on its own copy of the view: the bytes it sends and what the
+// terminal shows after them. The cheapest trial's view becomes the view.
+struct Trial {
+  TerminalView view;
+  std::string bytes;
+};
+
+void KeepShorter(Trial& best, Trial candidate) {
+  if (candidate.bytes.size() < best.bytes.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
+Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
+
+bool Renderer::GridFits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+
+bool Renderer::ShowsRow(int row) const {
+  if (!GridFits()) return false;
+  const ShownRow& shown = view_.Row(row);
+  return std::all_of(shown.begin(), shown.end(), [](const ShownCell& cell) { return cell.known; });
+}
+
+void Renderer::Resize(int rows, int columns) {
+  if (rows == rows_ && columns == columns_) return;
+  rows_ = rows;
+  columns_ = columns;
+  // Terminals differ in what they keep and where when the size changes
+  // (some reflow, some scroll): nothing shown can be trusted any more.
+  Forget();
+  notice_shown_ = false;
+  clear_needed_ = true;
+}
+
+void Renderer::Invalidate() {
+  Forget();
+  notice_shown_ = false;
+  invalidated_ = true;
+}
+
+void Renderer::Forget() { view_ = TerminalView{}; }
+
+void Renderer::ShowNotice(std::string& out) {
+  out += "\x1b[0m\x1b[2J\x1b[H";
+  out += kNotice;
+  out += "\x1b[?25l";
+  Forget();
+  view_.cursor.pen = Pen{true, std::nullopt, std::nullopt, false};
+  view_.visible = false;
+  notice_shown_ = true;
+  clear_needed_ = true;
+}
+
+void Renderer::Render(const console::Screen& screen, std::string& out) {
+  if (raw_written_) return;
+  const std::uint32_t scrolls = screen.scroll_count() - scroll_count_;
+  const bool model_cleared = screen.clear_count() != clear_count_;
+  clear_count_ = screen.clear_count();
+  scroll_count_ = screen.scroll_count();
+  if (!GridFits()) {
+    if (!notice_shown_) ShowNotice(out);
+    return;
+  }
+
+  std::uint32_t changed = 0;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (screen.row_changes(row) != seen_changes_[row - 1]) changed |= RowBit(row);
+  }
+  const int clear_background = Background(screen.clear_attribute());
+  const bool larger = rows_ > kScreenRows || columns_ > kScreenColumns;
+  // ED blanks cells the model never touched, which must keep what the
+  // terminal had, unless the model itself was cleared since.
+  const bool may_clear = clear_needed_ || model_cleared || screen.all_touched();
+  // On a larger terminal a cleared model leaves nothing of earlier output
+  // beside or below the grid.
+  const bool must_clear =
+      clear_needed_ || (larger && (model_cleared || invalidated_) && may_clear &&
+                        view_.outside_background != clear_background);
+
+  const Painter painter = this->painter();
+  auto attempt = [&](Start start) {
+    Trial trial{view_, {}};
+    if (start == Start::kCleared) {
+      painter.ClearTerminal(trial.view, clear_background, trial.bytes);
+    } else if (start == Start::kScrolled) {
+      painter.ScrollWindow(trial.view, static_cast<int>(scrolls),
+                           Background(screen.At(kWindowBottom, 1).attribute), trial.bytes);
+    }
+    if (screen.cursor_shape() == CursorShape::kHidden && trial.view.visible != false) {
+      trial.bytes += "\x1b[?25l";
+      trial.view.visible = false;
+    }
+    painter.Paint(screen, trial.view, trial.view.stale | changed, trial.bytes);
+    painter.PlaceCursor(screen, trial.view, trial.bytes);
+    return trial;
+  };
+  Trial best = attempt(must_clear ? Start::kCleared : Start::kAsShown);
+  if (!must_clear) {
+    // Each other way costs at least its own sequence: a clear 4 bytes, a
+    // scroll 14. Cheaper plain updates (typing) are not weighed against them.
+    const std::size_t plain = best.bytes.size();
+    const bool try_clear = may_clear && plain > 4;
+    const bool try_scroll = !model_cleared && scrolls >= 1 && scrolls < kWindowBottom &&
+                            plain > 14 && traits_.scroll_region;
+    if (try_clear) KeepShorter(best, attempt(Start::kCleared));
+    if (try_scroll) KeepShorter(best, attempt(Start::kScrolled));
+  }
+  out += best.bytes;
+  view_ = best.view;
+  for (int row = 1; row <= kScreenRows; ++row) seen_changes_[row - 1] = screen.row_changes(row);
+  key_labels_ = screen.key_labels_shown();
+  clear_needed_ = false;
+  invalidated_ = false;
+}
+
+}  // namespace vt
