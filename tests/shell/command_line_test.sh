@@ -79,14 +79,15 @@ help_lines="^Usage:.astavoltrix --printer.NAME -h,.--help --version PRINTER LPDE
 # A text that cannot be written is an error, never taken for one shown:
 # the reason on standard error (when that is the stream that failed, only the
 # status can tell), exit status 1.
-# full NAME STREAM STDERR ARGS... (STREAM 1 or 2 goes to /dev/full)
-full() {
-  name=$1 stream=$2 expected=$3
-  shift 3
+# unwritable NAME STREAM REDIRECTION STDERR ARGS... (REDIRECTION of STREAM,
+# 1 or 2, for eval)
+unwritable() {
+  name=$1 stream=$2 redirection=$3 expected=$4
+  shift 4
   if [ "$stream" = 1 ]; then
-    "$program" "$@" <"$dir/no-input" >/dev/full 2>"$dir/err"
+    eval "\"\$program\" \"\$@\" <\"\$dir/no-input\" 2>\"\$dir/err\" $redirection"
   else
-    "$program" "$@" <"$dir/no-input" >"$dir/out" 2>/dev/full
+    eval "\"\$program\" \"\$@\" <\"\$dir/no-input\" >\"\$dir/out\" $redirection"
   fi
   got=$?
   [ "$stream" = 2 ] && : >"$dir/err"
@@ -99,9 +100,15 @@ full() {
 
 if [ -c /dev/full ]; then
   no_space="astavoltrix: write error: No space left on device"
-  full "--help to a full disk" 1 "$no_space" --help
-  full "--version to a full disk" 1 "$no_space" --version
-  full "the usage text to a full disk" 2 "" --bogus
+  unwritable "--help to a full disk" 1 '>/dev/full' "$no_space" --help
+  unwritable "--version to a full disk" 1 '>/dev/full' "$no_space" --version
+  unwritable "the usage text to a full disk" 2 '2>/dev/full' "" --bogus
 fi
+# A closed stream is one that takes nothing, as is one handed over for
+# reading only.
+bad_descriptor="astavoltrix: write error: Bad file descriptor"
+unwritable "--help to a closed output" 1 '>&-' "$bad_descriptor" --help
+unwritable "--version to an output open for reading only" 1 '1</dev/null' "$bad_descriptor" --version
+unwritable "the usage text to a closed standard error" 2 '2>&-' "" --bogus
 
 [ "$failures" -eq 0 ] || exit 1
