@@ -4,11 +4,41 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace cli {
 namespace {
 
 constexpr char kProgram[] = "astavoltrix";
+
+// A name from the command line as a message shows it: between apostrophes,
+// each byte that is not printable ASCII written as an escape, the way GNU
+// tools quote a name in the C locale: \a \b \t \n \v \f \r for those seven,
+// three octal digits for any other (ESC is \033, DEL \177, each byte of a
+// UTF-8 letter one such escape), and a backslash before a backslash or an
+// apostrophe. A name that holds an escape sequence then cannot act on the
+// terminal that shows the message.
+std::string Quoted(std::string_view name) {
+  static constexpr std::string_view kLetters = "abtnvfr";  // for 7 to 13
+  std::string quoted = "'";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\' || byte == '\'') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte >= 0x20 && byte < 0x7f) {
+      quoted += c;
+    } else if (byte >= '\a' && byte <= '\r') {
+      quoted += '\\';
+      quoted += kLetters[byte - '\a'];
+    } else {
+      quoted += '\\';
+      for (const int shift : {6, 3, 0}) quoted += static_cast<char>('0' + ((byte >> shift) & 7));
+    }
+  }
+  return quoted + "'";
+}
 
 CommandLine UsageError(const std::string& what) {
   CommandLine line;
@@ -51,13 +81,13 @@ CommandLine ParseCommandLine(int argc, char* const argv[]) {
         if (line.action == CommandLine::Action::kRun) line.action = CommandLine::Action::kVersion;
         break;
       default: {
-        const std::string given = previous < argc ? argv[previous] : "";
+        const std::string_view given = previous < argc ? argv[previous] : "";
         if (optopt == 'p') return UsageError("--printer needs a printer name");
-        return UsageError("unknown option '" + given + "'");
+        return UsageError("unknown option " + Quoted(given));
       }
     }
   }
-  if (optind < argc) return UsageError("unexpected argument '" + std::string(argv[optind]) + "'");
+  if (optind < argc) return UsageError("unexpected argument " + Quoted(argv[optind]));
   return line;
 }
 

@@ -61,6 +61,32 @@ TEST(CommandLineTest, OptionsAndWhatTheyAskFor) {
   }
 }
 
+// A name is shown as GNU tools quote it in the C locale: nothing in it
+// reaches the terminal as a control character.
+TEST(CommandLineTest, NamesAreShownWithTheirControlCharactersEscaped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // the whole line
+  };
+  const std::string see = "; see 'astavoltrix --help'";
+  const Case cases[] = {
+      {{"--x\x1b]0;PWNED\a"}, "astavoltrix: unknown option '--x\\033]0;PWNED\\a'" + see},
+      {{"-\x9b"}, "astavoltrix: unknown option '-\\233'" + see},
+      {{"a\tb\nc\rd\b\f\v\x7f"},
+       "astavoltrix: unexpected argument 'a\\tb\\nc\\rd\\b\\f\\v\\177'" + see},
+      {{"it's a\\b"}, "astavoltrix: unexpected argument 'it\\'s a\\\\b'" + see},
+      {{"\xc3\xa9t\xc3\xa9"}, "astavoltrix: unexpected argument '\\303\\251t\\303\\251'" + see},
+      {{"\x01\x1f"}, "astavoltrix: unexpected argument '\\001\\037'" + see},
+      {{"plain ~words!"}, "astavoltrix: unexpected argument 'plain ~words!'" + see},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, Action::kUsageError);
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
 TEST(CommandLineTest, VersionSaysWhetherThePrintServerIsBuiltIn) {
   EXPECT_EQ(VersionText(true).substr(0, 16), "astavoltrix 0.9\n");
   EXPECT_NE(VersionText(true).find("print-server destinations"), std::string::npos);

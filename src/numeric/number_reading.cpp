@@ -200,10 +200,14 @@ Reading ReadBased(Cursor& cursor) {
   }
   if (negative) bits = ~bits + 1;
   const bool fits_16_bits = (bits >> 16) == 0;
-  if (mark == '%' && !fits_16_bits) return Fail(NumberError::kTypeMismatch);
   // Sixteen bits read as a 16-bit integer unless the mark asks for 32.
   const std::int32_t value = fits_16_bits && mark != '&' ? static_cast<std::int16_t>(bits)
                                                          : static_cast<std::int32_t>(bits);
+  // '%' asks whether the value is a 16-bit integer, not its bits: &HFFFFFFFF
+  // and &H-1 are -1 as surely as &HFFFF is.
+  if (mark == '%' && (value < INT16_MIN || value > INT16_MAX)) {
+    return Fail(NumberError::kTypeMismatch);
+  }
   return {static_cast<Real>(value), NumberError::kNone};
 }
 

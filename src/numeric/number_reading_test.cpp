@@ -157,7 +157,26 @@ const Case kCases[] = {
     {"&H7FFF%", 32767, kNoError, 7, 0},
     {"&HFFFF%", -1, kNoError, 7, 0},
     {"&H10000%", 0, kTypeMismatch, 8, 0},
-    {"&H-1%", 0, kTypeMismatch, 5, 0},  // the bits 0xFFFFFFFF do not fit 16
+    // '%' takes the value, not the bits: these are 16-bit integers whatever
+    // their 32 bits.
+    {"&H-1%", -1, kNoError, 5, 0},
+    {"&H-8000%", -32768, kNoError, 8, 0},
+    {"&H-7FFF%", -32767, kNoError, 8, 0},
+    {"&HFFFFFFFF%", -1, kNoError, 11, 0},
+    {"&HFFFF8000%", -32768, kNoError, 11, 0},
+    {"&O37777777777%", -1, kNoError, 14, 0},
+    {"&37777700000%", -32768, kNoError, 13, 0},
+    {"&h-1% x", -1, kNoError, 6, 'x'},
+    // One beyond either end of 16 bits, and the 16 bits negated.
+    {"&HFFFF7FFF%", 0, kTypeMismatch, 11, 0},
+    {"&H-8001%", 0, kTypeMismatch, 8, 0},
+    {"&H-FFFF%", 0, kTypeMismatch, 8, 0},
+    {"&H-10000%", 0, kTypeMismatch, 9, 0},
+    {"&H7FFFFFFF%", 0, kTypeMismatch, 11, 0},
+    // '&' reads 32 bits as ever.
+    {"&H8000&", 32768, kNoError, 7, 0},
+    {"&H-1&", -1, kNoError, 5, 0},
+    {"&HFFFF8000&", -32768, kNoError, 11, 0},
     // The digit that overflows 32 bits ends the number and is consumed.
     {"&H123456789A", 0, kOverflow, 11, 'A'},
     {"&O377777777770", 0, kOverflow, 14, 0},

@@ -25,8 +25,12 @@ bool EndsTheProgram(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig !
 // A description of the output of its own, opened not to block: a write can
 // then wait for the terminal and for the signal pipe together, while the
 // description the shell shares with us keeps its own flags. Only for what
-// can block (a terminal, a pipe); -1 where it cannot be opened again.
+// can block (a terminal, a pipe), and only for an output the caller handed
+// over for writing: one opened for reading only is used as given, and its
+// writes fail as the caller meant them to. -1 where it is not opened again.
 int OwnOutput(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return -1;
   struct stat found {};
   if (fstat(fd, &found) != 0 || !(S_ISCHR(found.st_mode) || S_ISFIFO(found.st_mode))) return -1;
   const std::string path = "/proc/self/fd/" + std::to_string(fd);

@@ -209,8 +209,10 @@ void StopBySignal() {
 void OpenMissingStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is this one.
-    const int null = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // The lowest free descriptor is this one. Read-only, an output stays
+    // one that takes nothing: its writes fail (EBADF) as they would closed,
+    // and a closed output is never a run that went well.
+    const int null = open("/dev/null", O_RDONLY);
     if (null >= 0 && null != fd) close(null);
   }
 }

@@ -70,8 +70,9 @@ class SignalWatch {
 // once when the kernel discards the stop (an orphaned process group).
 void StopBySignal();
 
-// Descriptors 0 to 2 that are closed are opened on /dev/null, so that no
-// descriptor the program opens later is taken for its input or output.
+// Descriptors 0 to 2 that are closed are opened on /dev/null for reading
+// only, so that no descriptor the program opens later is taken for its input
+// or output, and writing to an output that was closed still fails.
 void OpenMissingStandardDescriptors();
 
 }  // namespace terminal

@@ -33,18 +33,21 @@ check() {
   lines=$(wc -l <"$dir/err")
   [ "$lines" -eq "$err_lines" ] || problem="$problem; $lines lines on standard error"
   # The calculator draws its screen and reads keys; a text option must not.
-  if grep -q "$(printf '\033')" "$dir/out" "$dir/err" || grep -q 'R1 = ' "$dir/out"; then
+  if grep -q "$(printf '\033')" "$dir/out" || grep -q 'R1 = ' "$dir/out"; then
     problem="$problem; the calculator ran"
   fi
+  # A message shows a name's control characters escaped, never raw: an
+  # escape sequence in a name would otherwise act on the terminal.
+  LC_ALL=C grep -q '[[:cntrl:]]' "$dir/err" && problem="$problem; a control character on standard error"
   printf '%s' "$patterns" | while IFS= read -r pattern; do
     case $pattern in
-      2:*) grep -Eq -- "${pattern#2:}" "$dir/err" || echo "no line on standard error matches: ${pattern#2:}" ;;
-      *) grep -Eq -- "$pattern" "$dir/out" || echo "no line on standard output matches: $pattern" ;;
+      2:*) grep -Eq -- "${pattern#2:}" "$dir/err" || printf 'no line on standard error matches: %s\n' "${pattern#2:}" ;;
+      *) grep -Eq -- "$pattern" "$dir/out" || printf 'no line on standard output matches: %s\n' "$pattern" ;;
     esac
   done >"$dir/missing"
   [ -s "$dir/missing" ] && problem="$problem; $(cat "$dir/missing")"
   if [ -n "$problem" ]; then
-    echo "FAIL $name: ${problem#; }"
+    printf 'FAIL %s: %s\n' "$name" "${problem#; }"
     sed 's/^/  out: /' "$dir/out"
     sed 's/^/  err: /' "$dir/err"
     failures=$((failures + 1))
@@ -66,19 +69,25 @@ help_lines="^Usage:.astavoltrix --printer.NAME -h,.--help --version PRINTER LPDE
   check "an unknown short option" 2 0 1 "2:'-x'.*--help" -- -x
   check "an argument" 2 0 1 "2:'bogus'.*--help" -- bogus
   check "--printer without its name" 2 0 1 '2:--printer.*--help' -- --printer
+  # The names as GNU tools quote them in the C locale (\055 is the '-').
+  check "an unknown option holding an escape sequence" 2 0 1 \
+    "2:^astavoltrix: unknown option '--x\\\\033\\]0;PWNED\\\\a'; see" -- "$(printf '\055-x\033]0;PWNED\a')"
+  check "an argument holding a tab and a backslash" 2 0 1 \
+    "2:unexpected argument 'a\\\\tb\\\\\\\\c\\\\303\\\\251'" -- "$(printf 'a\tb\\c\303\251')"
 }
 
 # A text that cannot be written is an error, never taken for one shown:
 # the reason on standard error (when that is the stream that failed, only the
 # status can tell), exit status 1.
-# full NAME STREAM STDERR ARGS... (STREAM 1 or 2 goes to /dev/full)
-full() {
-  name=$1 stream=$2 expected=$3
-  shift 3
+# unwritable NAME STREAM REDIRECTION STDERR ARGS... (REDIRECTION of STREAM,
+# 1 or 2, for eval)
+unwritable() {
+  name=$1 stream=$2 redirection=$3 expected=$4
+  shift 4
   if [ "$stream" = 1 ]; then
-    "$program" "$@" <"$dir/no-input" >/dev/full 2>"$dir/err"
+    eval "\"\$program\" \"\$@\" <\"\$dir/no-input\" 2>\"\$dir/err\" $redirection"
   else
-    "$program" "$@" <"$dir/no-input" >"$dir/out" 2>/dev/full
+    eval "\"\$program\" \"\$@\" <\"\$dir/no-input\" >\"\$dir/out\" $redirection"
   fi
   got=$?
   [ "$stream" = 2 ] && : >"$dir/err"
@@ -91,9 +100,15 @@ full() {
 
 if [ -c /dev/full ]; then
   no_space="astavoltrix: write error: No space left on device"
-  full "--help to a full disk" 1 "$no_space" --help
-  full "--version to a full disk" 1 "$no_space" --version
-  full "the usage text to a full disk" 2 "" --bogus
+  unwritable "--help to a full disk" 1 '>/dev/full' "$no_space" --help
+  unwritable "--version to a full disk" 1 '>/dev/full' "$no_space" --version
+  unwritable "the usage text to a full disk" 2 '2>/dev/full' "" --bogus
 fi
+# A closed stream is one that takes nothing, as is one handed over for
+# reading only.
+bad_descriptor="astavoltrix: write error: Bad file descriptor"
+unwritable "--help to a closed output" 1 '>&-' "$bad_descriptor" --help
+unwritable "--version to an output open for reading only" 1 '1</dev/null' "$bad_descriptor" --version
+unwritable "the usage text to a closed standard error" 2 '2>&-' "" --bogus
 
 [ "$failures" -eq 0 ] || exit 1

@@ -82,5 +82,9 @@ unwritable() {
 : >"$dir/read-only"
 unwritable "a full disk" '>/dev/full' 'No space left on device'
 unwritable "a file open for reading only" '1<"$dir/read-only"' 'Bad file descriptor'
+# A closed output takes nothing, and one handed over for reading only is
+# written to as given, never opened again for writing.
+unwritable "a closed output" '>&-' 'Bad file descriptor'
+unwritable "a character device open for reading only" '1</dev/null' 'Bad file descriptor'
 
 [ "$failures" -eq 0 ] || exit 1
