@@ -11,10 +11,11 @@ namespace calculator {
 
 // The calculator's procedures, on the program state it is handed: the main
 // procedure with its labels (calculator_main.cpp), the title screen
-// (title_screen.cpp), the printout and its fault handler (printout.cpp). A
-// statement reaches the console through console_, the runtime through
-// runtime_ and the variables through variables_, so that each procedure
-// reads statement for statement as its steps do.
+// (title_screen.cpp), the printout and its fault handler (printout.cpp) and
+// the reset of the variables (program.cpp). A statement reaches the console
+// through console_, the runtime through runtime_ and the variables through
+// variables_, so that each procedure reads statement for statement as its
+// steps do.
 class Program {
  public:
   explicit Program(ProgramState& state);
@@ -29,10 +30,6 @@ class Program {
   // prompt.
   void PaintTitleScreen();
 
-  // The 555 astable circuit, a white-on-blue block on rows 5 to 20, columns
-  // 4 to 76; leaves 7 on 0 and the cursor at row 21, column 1.
-  void DrawCircuit();
-
   // Closes the printer channel, zeroes the variables, clears the error state
   // (the trap disarmed with it) and puts output back on the screen. The
   // screen, the pending keys and the printer's column stay as they are.
@@ -44,6 +41,10 @@ class Program {
   // Steps 5 and 6 of the cycle: the message, a key, and the label to go on at.
   runtime::Label Refuse(const char* message);
   [[noreturn]] void RunFarewell();
+
+  // The 555 astable circuit, a white-on-blue block on rows 5 to 20, columns
+  // 4 to 76; leaves 7 on 0 and the cursor at row 21, column 1.
+  void DrawCircuit();
 
   // Prints the seven-line report of the values and the frequency, with the
   // error trap armed for printer faults (it stays armed afterwards).

@@ -22,14 +22,12 @@ inline constexpr bool kNoLineEnd = false;
 // The console operations the calculator is written against, on the console
 // state it is handed. Each one the calculator calls notes the statement in
 // progress, which a run-time error reports as its location: the defaulted
-// Where is the caller's line. A Console holds nothing but its state, so any
-// number of them may work on one state, and two states on two threads never
-// meet.
+// Where is the caller's line. A Console holds only a reference to its state:
+// any number of them may work on one state, and two states on two threads
+// never meet.
 class Console {
  public:
   explicit Console(ConsoleState& state) : state_(state) {}
-
-  ConsoleState& state() { return state_; }
 
   // Shows the console on the backend, which stays its backend until the end.
   void OpenConsole(ConsoleBackend& backend);
