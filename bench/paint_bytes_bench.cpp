@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "calculator/title_screen.h"
+#include "calculator/program.h"
+#include "calculator/program_state.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "console/screen.h"
 #include "no_printer.h"
 #include "vt/renderer.h"
@@ -40,16 +40,16 @@ std::size_t RenderBytes(Renderer& renderer, const Screen& screen) {
 
 // What a first cycle leaves below the circuit before the title is painted
 // again: the answers and the result.
-void AnswerOneCycle() {
-  console::Locate(22, 1);
-  console::SetColour(15);
-  console::PrintText("R1 = 1", console::kLineEnd);
-  console::PrintText("R2 = 1", console::kLineEnd);
-  console::PrintText("C1 = 1", console::kLineEnd);
-  console::SetColour(14);
-  console::PrintText("Output frequency will be ", console::kNoLineEnd);
-  console::PrintInteger(480, console::kNoLineEnd);
-  console::PrintText(" Hz.", console::kLineEnd);
+void AnswerOneCycle(console::Console& console) {
+  console.Locate(22, 1);
+  console.SetColour(15);
+  console.PrintText("R1 = 1", console::kLineEnd);
+  console.PrintText("R2 = 1", console::kLineEnd);
+  console.PrintText("C1 = 1", console::kLineEnd);
+  console.SetColour(14);
+  console.PrintText("Output frequency will be ", console::kNoLineEnd);
+  console.PrintInteger(480, console::kNoLineEnd);
+  console.PrintText(" Hz.", console::kLineEnd);
 }
 
 }  // namespace
@@ -62,42 +62,43 @@ int main() {
       {"linux console", Traits(ColourMode::kAnsi16, true)},
   };
   bench::NoPrinter printer;
-  console::ConsoleState state(printer);
-  const console::ScopedConsole in_use(state);
-  Screen& screen = state.screen();
+  calculator::ProgramState state(printer);
+  calculator::Program program(state);
+  console::Console console(state.console());
+  Screen& screen = state.console().screen();
   std::printf("%-18s %8s %8s %8s %8s %8s %8s\n", "terminal", "title", "again", "cycle", "typed",
               "typed+", "scroll");
   for (const Mode& mode : modes) {
     screen = Screen();
-    calculator::PaintTitleScreen();
+    program.PaintTitleScreen();
     Renderer renderer(mode.traits);
     const std::size_t title = RenderBytes(renderer, screen);
     const std::size_t again = RenderBytes(renderer, screen);
 
     // The next cycle: answers on the screen, then the title painted anew.
-    AnswerOneCycle();
+    AnswerOneCycle(console);
     RenderBytes(renderer, screen);
-    calculator::PaintTitleScreen();
+    program.PaintTitleScreen();
     const std::size_t cycle = RenderBytes(renderer, screen);
 
     // The prompt with the cursor shown; one character typed at its end.
-    console::PrintText("R1 = ", console::kNoLineEnd);
+    console.PrintText("R1 = ", console::kNoLineEnd);
     screen.SetCursorShape(CursorShape::kLine);
     RenderBytes(renderer, screen);
     screen.PutCell(screen.row(), screen.column(), '4');
     screen.MoveTo(screen.row(), screen.column() + 1);
     const std::size_t typed = RenderBytes(renderer, screen);
     // The same in another colour than the last one drawn.
-    console::SetColour(12);
+    console.SetColour(12);
     screen.PutCell(screen.row(), screen.column(), '7');
     screen.MoveTo(screen.row(), screen.column() + 1);
     const std::size_t typed_colour = RenderBytes(renderer, screen);
 
     // A line end on row 24: the window scrolls by one row.
     screen.SetCursorShape(CursorShape::kHidden);
-    console::SetColour(7, 0);
-    console::Locate(24, 1);
-    console::PrintText("the last line", console::kLineEnd);
+    console.SetColour(7, 0);
+    console.Locate(24, 1);
+    console.PrintText("the last line", console::kLineEnd);
     const std::size_t scroll = RenderBytes(renderer, screen);
 
     std::printf("%-18s %8zu %8zu %8zu %8zu %8zu %8zu\n", mode.name, title, again, cycle, typed,
@@ -106,7 +107,7 @@ int main() {
 
   // Time of a full paint from start (all cells differ).
   screen = Screen();
-  calculator::PaintTitleScreen();
+  program.PaintTitleScreen();
   constexpr int kRounds = 2000;
   std::size_t total = 0;
   const auto start = std::chrono::steady_clock::now();

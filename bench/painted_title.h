@@ -1,9 +1,9 @@
 #ifndef ASTAVOLTRIX_BENCH_PAINTED_TITLE_H_
 #define ASTAVOLTRIX_BENCH_PAINTED_TITLE_H_
 
-#include "calculator/title_screen.h"
+#include "calculator/program.h"
+#include "calculator/program_state.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "no_printer.h"
 
 namespace bench {
@@ -13,15 +13,14 @@ namespace bench {
 class PaintedTitle {
  public:
   PaintedTitle() {
-    calculator::PaintTitleScreen();
-    console::PrintText("R1 = ", console::kNoLineEnd);
+    calculator::Program(state_).PaintTitleScreen();
+    console::Console(state_.console()).PrintText("R1 = ", console::kNoLineEnd);
   }
-  const console::Screen& screen() { return state_.screen(); }
+  const console::Screen& screen() { return state_.console().screen(); }
 
  private:
   NoPrinter printer_;
-  console::ConsoleState state_{printer_};
-  console::ScopedConsole in_use_{state_};
+  calculator::ProgramState state_{printer_};
 };
 
 }  // namespace bench

@@ -27,9 +27,9 @@
 #include <thread>
 #include <vector>
 
-#include "calculator/title_screen.h"
+#include "calculator/program.h"
+#include "calculator/program_state.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "console/screen.h"
 #include "keys.h"
 #include "no_printer.h"
@@ -277,10 +277,9 @@ PaintFigures MeasurePaint() {
 void MeasureRepaint() {
   // The renderer itself: nothing changed, nothing to send.
   bench::NoPrinter printer;
-  console::ConsoleState state(printer);
-  const console::ScopedConsole in_use(state);
-  console::Screen& screen = state.screen();
-  calculator::PaintTitleScreen();
+  calculator::ProgramState state(printer);
+  console::Screen& screen = state.console().screen();
+  calculator::Program(state).PaintTitleScreen();
   vt::Renderer renderer(vt::TerminalTraits{});
   std::string first;
   renderer.Render(screen, first);

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <utility>
 
-#include "calculator/calculator_main.h"
-#include "calculator/program_state.h"
+#include "calculator/run_program.h"
 #include "cli/command_line.h"
-#include "console/console.h"
-#include "console/console_state.h"
+#include "console/backend.h"
 #include "errors/error_code.h"
 #include "errors/program_end.h"
 #include "print_devices/printer_choice.h"
@@ -23,10 +21,9 @@
 
 namespace {
 
-// The composition root: the devices chosen, the program's state built on
-// them, the calculator run. Every way out throws errors::ProgramEnd through
-// here, so the state, the printer and the terminal are all given back when it
-// leaves.
+// The composition root: the devices chosen, the program run on them. Every
+// way out throws errors::ProgramEnd through here, so the state, the printer
+// and the terminal are all given back when it leaves.
 int RunOn(terminal::Session& session, const cli::CommandLine& command_line) {
   const std::unique_ptr<console::ConsoleBackend> backend =
       terminal::OpenBackend(session, command_line.plain);
@@ -50,15 +47,7 @@ int RunOn(terminal::Session& session, const cli::CommandLine& command_line) {
   // device of its own: each copy is a job by itself, never part of a report.
   printer::ChosenPrinterDevice screen_printer(request, printer::SystemProbes(),
                                               printer::kScreenJobName, interruption);
-  // The one state the program runs on, each layer's part put in use for
-  // that layer's operations until the end unwinds through here.
-  calculator::ProgramState state(printer);
-  const calculator::ScopedProgramState in_use(state);
-  console::ConsoleState& console = state.console();
-  console.keyboard().set_screen_copy(
-      [&] { return vt::CopyScreenOrBeep(console.screen(), screen_printer); });
-  console::OpenConsole(*backend);
-  calculator::CalculatorMain();
+  calculator::RunProgram(*backend, printer, screen_printer, vt::CopyScreenOrBeep);
 }
 
 int Run(const cli::CommandLine& command_line) {

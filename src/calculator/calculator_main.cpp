@@ -1,14 +1,7 @@
-#include "calculator/calculator_main.h"
-
 #include "calculator/frequency.h"
-#include "calculator/printout.h"
-#include "calculator/program_state.h"
-#include "calculator/title_screen.h"
-#include "console/console.h"
+#include "calculator/program.h"
 #include "console/end_requests.h"
 #include "errors/real_to_long.h"
-#include "runtime/error_trap.h"
-#include "runtime/stops.h"
 
 namespace calculator {
 namespace {
@@ -18,63 +11,61 @@ using console::kNoLineEnd;
 
 bool IsEsc(const console::KeyText& key) { return key == console::CharText(27); }
 
-// Steps 5 and 6 of the cycle: the message, a key, and the label to go on at.
-runtime::Label Refuse(const char* message) {
-  console::Beep();
-  console::SetColour(7);
-  console::PrintText(message, kLineEnd);
-  console::PrintText("Please enter new values or press ESC to quit...", kLineEnd);
-  console::WaitKey();
-  Variables().KeyPressed = console::ReadKey();
-  if (IsEsc(Variables().KeyPressed)) return Farewell;
-  ResetVariables();
-  return CycleStart;
-}
-
-// One cycle from CycleStart; gives the label it ends at.
-runtime::Label RunCycle() {
-  PaintTitleScreen();
-  Variables().R1 = console::InputNumber("R1 = ");
-  if (!(Variables().R1 > 0)) return Farewell;
-  Variables().R2 = console::InputNumber("R2 = ");
-  Variables().C1 = console::InputNumber("C1 = ");
-  if (!(Variables().C1 > 0)) return Refuse("C1 may not have a 0 value!");
-  if (!(Variables().R2 > 0)) return Refuse("R1 or R2 may not have a 0 value!");
-
-  Variables().Frequency =
-      errors::RealToLong(FrequencyQuotient(Variables().R1, Variables().R2, Variables().C1));
-  console::SetColour(15);
-  console::PrintText("", kLineEnd);
-  console::PrintText("Output frequency will be ", kNoLineEnd);
-  console::SetColour(14);
-  console::PrintInteger(Variables().Frequency, kNoLineEnd);
-  console::SetColour(15);
-  console::PrintText(" Hz.", kLineEnd);
-  console::SetColour(7);
-  console::PrintText("", kLineEnd);
-  console::PrintText("'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...",
-                     kNoLineEnd);
-  console::WaitKey();
-  Variables().KeyPressed = console::ReadKey();
-  if (console::UpperCase(Variables().KeyPressed) == "P") PrintResults();
-  if (IsEsc(Variables().KeyPressed)) return Farewell;
-  ResetVariables();
-  return CycleStart;
-}
-
-[[noreturn]] void RunFarewell() {
-  console::SetColour(7, 0);
-  console::ClearScreen();
-  console::SetColour(14);
-  console::PrintText("Thank you for using Astavoltrix. Goodbye!", kLineEnd);
-  console::SetColour(7, 0);
-  console::PrintText(" ", kLineEnd);
-  runtime::EndProgram();
-}
-
 }  // namespace
 
-void CalculatorMain() {
+runtime::Label Program::Refuse(const char* message) {
+  console_.Beep();
+  console_.SetColour(7);
+  console_.PrintText(message, kLineEnd);
+  console_.PrintText("Please enter new values or press ESC to quit...", kLineEnd);
+  console_.WaitKey();
+  variables_.KeyPressed = console_.ReadKey();
+  if (IsEsc(variables_.KeyPressed)) return Farewell;
+  ResetVariables();
+  return CycleStart;
+}
+
+runtime::Label Program::RunCycle() {
+  PaintTitleScreen();
+  variables_.R1 = console_.InputNumber("R1 = ");
+  if (!(variables_.R1 > 0)) return Farewell;
+  variables_.R2 = console_.InputNumber("R2 = ");
+  variables_.C1 = console_.InputNumber("C1 = ");
+  if (!(variables_.C1 > 0)) return Refuse("C1 may not have a 0 value!");
+  if (!(variables_.R2 > 0)) return Refuse("R1 or R2 may not have a 0 value!");
+
+  variables_.Frequency =
+      errors::RealToLong(FrequencyQuotient(variables_.R1, variables_.R2, variables_.C1));
+  console_.SetColour(15);
+  console_.PrintText("", kLineEnd);
+  console_.PrintText("Output frequency will be ", kNoLineEnd);
+  console_.SetColour(14);
+  console_.PrintInteger(variables_.Frequency, kNoLineEnd);
+  console_.SetColour(15);
+  console_.PrintText(" Hz.", kLineEnd);
+  console_.SetColour(7);
+  console_.PrintText("", kLineEnd);
+  console_.PrintText("'P' or 'Prnt Scrn'-key = print the results, ESC = quit, ENTER = continu...",
+                     kNoLineEnd);
+  console_.WaitKey();
+  variables_.KeyPressed = console_.ReadKey();
+  if (console::UpperCase(variables_.KeyPressed) == "P") PrintResults();
+  if (IsEsc(variables_.KeyPressed)) return Farewell;
+  ResetVariables();
+  return CycleStart;
+}
+
+void Program::RunFarewell() {
+  console_.SetColour(7, 0);
+  console_.ClearScreen();
+  console_.SetColour(14);
+  console_.PrintText("Thank you for using Astavoltrix. Goodbye!", kLineEnd);
+  console_.SetColour(7, 0);
+  console_.PrintText(" ", kLineEnd);
+  runtime_.EndProgram();
+}
+
+void Program::CalculatorMain() {
   runtime::Label next = CycleStart;
   for (;;) {
     // A run-time error or a resume unwinds to here, the main procedure's own
@@ -93,13 +84,13 @@ void CalculatorMain() {
           next = CycleStart;
       }
     } catch (const errors::RuntimeError& error) {
-      next = runtime::TakeError(error);
+      next = runtime_.TakeError(error);
     } catch (const runtime::ResumeSignal& resume) {
       next = resume.label;
     } catch (const console::BreakPressed&) {
-      runtime::StopOnBreak();
+      runtime_.StopOnBreak();
     } catch (const console::InputEnded&) {
-      runtime::EndProgram();
+      runtime_.EndProgram();
     }
   }
 }

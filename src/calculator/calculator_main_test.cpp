@@ -1,14 +1,15 @@
-#include "calculator/calculator_main.h"
-
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "calculator/program.h"
 #include "calculator/program_state.h"
 #include "console/console.h"
 #include "errors/program_end.h"
-#include "runtime/error_trap.h"
+#include "runtime/runtime.h"
 #include "support/expected_report.h"
 #include "support/fake_backend.h"
 #include "support/fake_printer.h"
@@ -19,12 +20,12 @@ namespace {
 // Runs the calculator on typed keys (Enter is "\r") until it ends.
 class CalculatorTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::OpenConsole(backend_); }
+  void SetUp() override { console_.OpenConsole(backend_); }
 
   int Run(const std::string& keys) {
     backend_.TypeText(keys);
     try {
-      CalculatorMain();
+      program_.CalculatorMain();
     } catch (const errors::ProgramEnd& end) {
       return end.exit_status;
     }
@@ -39,7 +40,8 @@ class CalculatorTest : public ::testing::Test {
   testing_support::FakeBackend backend_{/*interactive=*/false};
   testing_support::FakePrinter printer_;
   ProgramState state_{printer_};
-  ScopedProgramState in_use_{state_};
+  console::Console console_{state_.console()};
+  Program program_{state_};
 };
 
 TEST_F(CalculatorTest, ShowsTheFrequencyInItsColoursAndEndsWithTheFarewell) {
@@ -159,13 +161,13 @@ TEST_F(CalculatorTest, OverflowAfterAGoodPrintoutStopsWithTheReport) {
 }
 
 TEST_F(CalculatorTest, ResetVariablesZeroesTheVariablesAndTheTrapAndKeepsScreenAndColumn) {
-  Variables() = ProgramVariables{4.7f, 47, 10, 1, "p", "x"};
-  runtime::ArmErrorTrap(PrinterFault);
-  console::PrintText("kept", console::kNoLineEnd);
-  console::UsePrinter();
-  console::PrintText("half", console::kNoLineEnd);  // a line the printer never finished
-  ResetVariables();
-  const ProgramVariables& v = Variables();
+  state_.variables() = ProgramVariables{4.7f, 47, 10, 1, "p", "x"};
+  runtime::Runtime(state_.console(), state_.error_state()).ArmErrorTrap(PrinterFault);
+  console_.PrintText("kept", console::kNoLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("half", console::kNoLineEnd);  // a line the printer never finished
+  program_.ResetVariables();
+  const ProgramVariables& v = state_.variables();
   EXPECT_EQ(v.R1, 0);
   EXPECT_EQ(v.R2, 0);
   EXPECT_EQ(v.C1, 0);
@@ -177,6 +179,90 @@ TEST_F(CalculatorTest, ResetVariablesZeroesTheVariablesAndTheTrapAndKeepsScreenA
   EXPECT_FALSE(state_.console().printer().routing());
   EXPECT_EQ(state_.console().printer().column(), 4);
   EXPECT_EQ(Row(1), "kept");
+}
+
+// A calculator run on a state of its own: how it ended and every screen it
+// showed, the one it ended on last.
+struct Life {
+  int status = -1;
+  std::vector<std::vector<std::string>> screens;
+  friend bool operator==(const Life&, const Life&) = default;
+};
+
+Life LiveOn(testing_support::FakeBackend& backend, const std::string& keys) {
+  testing_support::FakePrinter printer;
+  ProgramState state(printer);
+  console::Console(state.console()).OpenConsole(backend);
+  backend.TypeText(keys);
+  Life life;
+  try {
+    Program(state).CalculatorMain();
+  } catch (const errors::ProgramEnd& end) {
+    life.status = end.exit_status;
+  }
+  life.screens = backend.screens;
+  std::vector<std::string> last;
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    last.push_back(state.console().screen().RowText(row));
+  }
+  life.screens.push_back(last);
+  return life;
+}
+
+bool Shows(const Life& life, const std::string& text) {
+  for (const auto& screen : life.screens) {
+    for (const std::string& row : screen) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+// Each wait for a key meets the other calculator's at the barrier, so that
+// the two go through their cycles together, one statement run on each
+// thread between two waits.
+class LockstepBackend : public testing_support::FakeBackend {
+ public:
+  explicit LockstepBackend(std::barrier<>& waits)
+      : FakeBackend(/*interactive=*/false), waits_(waits) {}
+  console::KeysRead Pump(int timeout_ms) override {
+    waits_.arrive_and_wait();
+    return FakeBackend::Pump(timeout_ms);
+  }
+
+ private:
+  std::barrier<>& waits_;
+};
+
+// Two calculators at once on two threads, each on its own state: each shows
+// what it shows when it runs alone, and nothing of the other's cycle.
+TEST(TwoCalculatorsTest, RunAtOnceEachOnItsOwnScreen) {
+  // The first says farewell; the second's keys run out at its choice prompt.
+  const std::string keys[2] = {"1\r1\r1\r\x1b", "1\r10\r1\r"};
+  Life alone[2];
+  for (int i = 0; i < 2; ++i) {
+    testing_support::FakeBackend backend(/*interactive=*/false);
+    alone[i] = LiveOn(backend, keys[i]);
+  }
+  ASSERT_TRUE(Shows(alone[0], "Output frequency will be  480  Hz."));
+  ASSERT_TRUE(Shows(alone[1], "Output frequency will be  69  Hz."));
+  ASSERT_FALSE(Shows(alone[0], " 69 "));
+  ASSERT_FALSE(Shows(alone[1], " 480 "));
+
+  std::barrier<> waits(2);
+  Life together[2];
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      LockstepBackend backend(waits);
+      together[i] = LiveOn(backend, keys[i]);
+      // The other one's waits go on without this one.
+      waits.arrive_and_drop();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(together[0], alone[0]);
+  EXPECT_EQ(together[1], alone[1]);
 }
 
 }  // namespace

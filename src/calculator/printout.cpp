@@ -1,45 +1,40 @@
-#include "calculator/printout.h"
-
 #include <string>
 
-#include "calculator/program_state.h"
-#include "console/console.h"
-#include "runtime/error_trap.h"
+#include "calculator/program.h"
 
 namespace calculator {
 
 using console::kLineEnd;
 using console::kNoLineEnd;
-using console::UsePrinter;
 
-void PrintResults() {
-  runtime::ArmErrorTrap(PrinterFault);
-  UsePrinter();
-  console::PrintText("Astavoltrix 0.9 Results", kLineEnd);
-  UsePrinter();
-  console::PrintText(std::string(23, '-'), kLineEnd);
-  UsePrinter();
-  console::PrintText("R1 = ", kNoLineEnd);
-  console::PrintReal(Variables().R1, kLineEnd);
-  UsePrinter();
-  console::PrintText("R2 = ", kNoLineEnd);
-  console::PrintReal(Variables().R2, kLineEnd);
-  UsePrinter();
-  console::PrintText("C1 = ", kNoLineEnd);
-  console::PrintReal(Variables().C1, kLineEnd);
-  UsePrinter();
-  console::PrintText("Output frequency is ", kNoLineEnd);
-  console::PrintInteger(Variables().Frequency, kLineEnd);
-  UsePrinter();
-  console::PrintText("", kLineEnd);
+void Program::PrintResults() {
+  runtime_.ArmErrorTrap(PrinterFault);
+  console_.UsePrinter();
+  console_.PrintText("Astavoltrix 0.9 Results", kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText(std::string(23, '-'), kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("R1 = ", kNoLineEnd);
+  console_.PrintReal(variables_.R1, kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("R2 = ", kNoLineEnd);
+  console_.PrintReal(variables_.R2, kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("C1 = ", kNoLineEnd);
+  console_.PrintReal(variables_.C1, kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("Output frequency is ", kNoLineEnd);
+  console_.PrintInteger(variables_.Frequency, kLineEnd);
+  console_.UsePrinter();
+  console_.PrintText("", kLineEnd);
 }
 
-void RunPrinterFault() {
-  console::Beep();
-  console::PrintText("Printer not ON or not connected", kLineEnd);
-  console::WaitKey();
-  Variables().FaultKey = console::ReadKey();
-  runtime::ResumeAt(CycleStart);
+void Program::RunPrinterFault() {
+  console_.Beep();
+  console_.PrintText("Printer not ON or not connected", kLineEnd);
+  console_.WaitKey();
+  variables_.FaultKey = console_.ReadKey();
+  runtime_.ResumeAt(CycleStart);
 }
 
 }  // namespace calculator

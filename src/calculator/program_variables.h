@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "console/basic_types.h"
-#include "console/scoped_in_use.h"
 #include "runtime/error_state.h"
 
 namespace calculator {
@@ -24,13 +23,7 @@ struct ProgramVariables {
   friend bool operator==(const ProgramVariables&, const ProgramVariables&) = default;
 };
 
-// Puts the variables in use for the calculator while it lives.
-using ScopedVariables = console::ScopedInUse<ProgramVariables>;
-
-// The variables in use; there must be some.
-inline ProgramVariables& Variables() { return ScopedVariables::Current(); }
-
-// The labels of CalculatorMain.
+// The labels of Program::CalculatorMain.
 inline constexpr runtime::Label CycleStart = 0;
 inline constexpr runtime::Label Farewell = 1;
 inline constexpr runtime::Label PrinterFault = 2;

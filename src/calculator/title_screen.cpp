@@ -1,11 +1,9 @@
-#include "calculator/title_screen.h"
-
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "calculator/program.h"
 
 namespace calculator {
 namespace {
@@ -39,34 +37,34 @@ static_assert(std::all_of(std::begin(kCircuit), std::end(kCircuit),
 
 }  // namespace
 
-void PaintTitleScreen() {
-  console::ClearScreen();
-  console::SetColour(15);
-  console::PrintText(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder", kLineEnd);
-  console::PrintText(std::string(20, ' ') + std::string(42, '-'), kLineEnd);
-  console::SetColour(2);
-  console::PrintText("Finds the output frequency of a 555 timer wired as an astable oscillator:",
+void Program::PaintTitleScreen() {
+  console_.ClearScreen();
+  console_.SetColour(15);
+  console_.PrintText(std::string(20, ' ') + "ASTAVOLTRIX 0.9 - Astavoltrix Pulse Finder", kLineEnd);
+  console_.PrintText(std::string(20, ' ') + std::string(42, '-'), kLineEnd);
+  console_.SetColour(2);
+  console_.PrintText("Finds the output frequency of a 555 timer wired as an astable oscillator:",
                      kLineEnd);
-  console::PrintText("f = 1440 / ((R1 + 2 x R2) x C1) Hz, for kilo-ohms and microfarads.",
+  console_.PrintText("f = 1440 / ((R1 + 2 x R2) x C1) Hz, for kilo-ohms and microfarads.",
                      kLineEnd);
-  console::SetColour(4);
-  console::PrintText(std::string(37, ' ') + "FreeWare", kLineEnd);
-  console::SetColour(15);
+  console_.SetColour(4);
+  console_.PrintText(std::string(37, ' ') + "FreeWare", kLineEnd);
+  console_.SetColour(15);
   DrawCircuit();
-  console::SetColour(14);
-  console::PrintText("Enter the values for R1 and R2 in Kilo Ohms and C1 in uF (10nF = 0.01uF)",
+  console_.SetColour(14);
+  console_.PrintText("Enter the values for R1 and R2 in Kilo Ohms and C1 in uF (10nF = 0.01uF)",
                      kLineEnd);
-  console::SetColour(15);
+  console_.SetColour(15);
 }
 
-void DrawCircuit() {
-  console::SetColour(15, 1);
+void Program::DrawCircuit() {
+  console_.SetColour(15, 1);
   int row = 5;
   for (std::string_view text : kCircuit) {
-    console::Locate(row++, 4);
-    console::PrintText(text, kLineEnd);
+    console_.Locate(row++, 4);
+    console_.PrintText(text, kLineEnd);
   }
-  console::SetColour(7, 0);
+  console_.SetColour(7, 0);
 }
 
 }  // namespace calculator

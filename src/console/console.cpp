@@ -2,126 +2,111 @@
 
 #include <string>
 
-#include "console/console_state.h"
 #include "console/input_number.h"
 #include "numeric/integer_text.h"
 #include "numeric/real_format.h"
 
 namespace console {
-namespace {
 
-Screen& TheScreen() { return TheConsole().screen(); }
-
-void Note(const Where& where) { TheConsole().NoteStatement(where); }
-
-void PrintItem(std::string_view item, bool line_end) {
-  printer::PrinterChannel& printer = TheConsole().printer();
+void Console::PrintItem(std::string_view item, bool line_end) {
+  printer::PrinterChannel& printer = state_.printer();
   if (printer.routing()) {
     printer.PrintItem(item, line_end);
   } else {
-    TheScreen().PrintText(item, line_end);
+    state_.screen().PrintText(item, line_end);
   }
 }
 
-}  // namespace
-
-void OpenConsole(ConsoleBackend& backend) {
-  ConsoleState& console = TheConsole();
-  console.set_backend(&backend);
-  console.screen().set_observer(&backend);
-  console.keyboard().set_input(&backend, backend.live_input());
-  console.keyboard().set_show([&backend, &screen = console.screen()] { backend.Flush(screen); });
-  backend.Open(console.screen());
+void Console::OpenConsole(ConsoleBackend& backend) {
+  state_.set_backend(&backend);
+  state_.screen().set_observer(&backend);
+  state_.keyboard().set_input(&backend, backend.live_input());
+  state_.keyboard().set_show([&backend, &screen = state_.screen()] { backend.Flush(screen); });
+  backend.Open(state_.screen());
   // The console keeps the cursor hidden; only the line editor shows it.
-  console.screen().SetCursorShape(CursorShape::kHidden);
+  state_.screen().SetCursorShape(CursorShape::kHidden);
 }
 
-void ReleaseConsole() { TheConsole().Release(); }
+void Console::ReleaseConsole() { state_.Release(); }
 
-void ClearScreen(Where where) {
+void Console::ClearScreen(Where where) {
   Note(where);
-  TheScreen().ClearScreen();
+  state_.screen().ClearScreen();
 }
 
-void SetColour(std::optional<int> foreground, std::optional<int> background, Where where) {
+void Console::SetColour(std::optional<int> foreground, std::optional<int> background, Where where) {
   Note(where);
-  TheScreen().SetColour(foreground, background);
+  state_.screen().SetColour(foreground, background);
 }
 
-void Locate(std::optional<int> row, std::optional<int> column, Where where) {
+void Console::Locate(std::optional<int> row, std::optional<int> column, Where where) {
   Note(where);
-  TheScreen().Locate(row, column);
+  state_.screen().Locate(row, column);
 }
 
-void UsePrinter() { TheConsole().printer().UsePrinter(); }
+void Console::UsePrinter() { state_.printer().UsePrinter(); }
 
-void PrintText(std::string_view text, bool line_end, Where where) {
+void Console::PrintText(std::string_view text, bool line_end, Where where) {
   Note(where);
   PrintItem(text, line_end);
 }
 
-void PrintInteger(std::int32_t value, bool line_end, Where where) {
+void Console::PrintInteger(std::int32_t value, bool line_end, Where where) {
   Note(where);
   PrintItem(numeric::IntegerText(value), line_end);
 }
 
-void PrintReal(Real value, bool line_end, Where where) {
+void Console::PrintReal(Real value, bool line_end, Where where) {
   Note(where);
   PrintItem(numeric::PrintRealText(value), line_end);
 }
 
-void Beep(Where where) {
+void Console::Beep(Where where) {
   Note(where);
-  TheScreen().Beep();
+  state_.screen().Beep();
 }
 
-void SetCursorShape(CursorShape shape) { TheScreen().SetCursorShape(shape); }
+void Console::SetCursorShape(CursorShape shape) { state_.screen().SetCursorShape(shape); }
 
-void WriteRaw(std::string_view text) {
-  ConsoleState& console = TheConsole();
-  if (console.backend() != nullptr) console.backend()->WriteRaw(console.screen(), text);
+void Console::WriteRaw(std::string_view text) {
+  if (state_.backend() != nullptr) state_.backend()->WriteRaw(state_.screen(), text);
 }
 
-void WriteRawLineEnd() {
-  ConsoleState& console = TheConsole();
-  if (console.backend() != nullptr) console.backend()->WriteRawLineEnd(console.screen());
-  console.screen().RawLineEnd();
+void Console::WriteRawLineEnd() {
+  if (state_.backend() != nullptr) state_.backend()->WriteRawLineEnd(state_.screen());
+  state_.screen().RawLineEnd();
 }
 
-void Flush() {
-  ConsoleState& console = TheConsole();
-  if (console.backend() != nullptr) console.backend()->Flush(console.screen());
+void Console::Flush() {
+  if (state_.backend() != nullptr) state_.backend()->Flush(state_.screen());
 }
 
-void WaitKey(Where where) {
+void Console::WaitKey(Where where) {
   Note(where);
-  TheConsole().keyboard().WaitKey();
+  state_.keyboard().WaitKey();
 }
 
-KeyText ReadKey(Where where) {
+KeyText Console::ReadKey(Where where) {
   Note(where);
-  return TheConsole().keyboard().ReadKey();
+  return state_.keyboard().ReadKey();
 }
 
-Real InputNumber(std::string_view prompt, Where where) {
+Real Console::InputNumber(std::string_view prompt, Where where) {
   Note(where);
-  ConsoleState& console = TheConsole();
-  return InputNumber(console.screen(), console.keyboard(), prompt);
+  return console::InputNumber(state_.screen(), state_.keyboard(), prompt);
 }
 
-errors::Statement StatementInProgress() { return TheConsole().statement(); }
+void Console::EndPrinterRouting() { state_.printer().EndRouting(); }
 
-void EndPrinterRouting() { TheConsole().printer().EndRouting(); }
+void Console::ClosePrinter() { state_.printer().Close(); }
 
-void ClosePrinter() { TheConsole().printer().Close(); }
-
-bool Interactive() {
-  ConsoleBackend* backend = TheConsole().backend();
+bool Console::Interactive() const {
+  const ConsoleBackend* backend = state_.backend();
   return backend != nullptr && backend->interactive();
 }
 
-void DiscardKeys() { TheConsole().keyboard().DiscardKeys(); }
+void Console::DiscardKeys() { state_.keyboard().DiscardKeys(); }
 
-Key TakeKey() { return TheConsole().keyboard().TakeKey(); }
+Key Console::TakeKey() { return state_.keyboard().TakeKey(); }
 
 }  // namespace console

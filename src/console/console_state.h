@@ -5,7 +5,6 @@
 
 #include "console/backend.h"
 #include "console/keyboard.h"
-#include "console/scoped_in_use.h"
 #include "console/screen.h"
 #include "errors/statement.h"
 #include "printer/printer_channel.h"
@@ -15,8 +14,8 @@ namespace console {
 
 // The console's part of the program's state: the screen, the keyboard, the
 // backend that shows them, the printer channel and the calculator's statement
-// in progress. The program's state holds one; the console operations work on
-// the one a ScopedConsole has put in use.
+// in progress. The program's state holds one; the console operations
+// (console::Console) are handed it.
 class ConsoleState {
  public:
   explicit ConsoleState(printer::PrinterDevice& printer);
@@ -44,12 +43,6 @@ class ConsoleState {
   printer::PrinterChannel printer_;
   errors::Statement statement_;
 };
-
-// Puts a console state in use for the console operations while it lives.
-using ScopedConsole = ScopedInUse<ConsoleState>;
-
-// The console state in use; there must be one.
-inline ConsoleState& TheConsole() { return ScopedConsole::Current(); }
 
 }  // namespace console
 

@@ -81,14 +81,14 @@ TEST(PrinterChannelConsoleTest, PrintOperationsGoToThePrinterAfterUsePrinter) {
   // The program's own channel, as the console's print operations reach it.
   RecordingPrinter printer;
   console::ConsoleState state(printer);
-  const console::ScopedConsole in_use(state);
+  console::Console console(state);
   PrinterChannel& channel = state.printer();
-  console::UsePrinter();
-  console::PrintText("R1 = ", false);
-  console::PrintReal(4.7f, true);
-  console::UsePrinter();
-  console::PrintText("Output frequency is ", false);
-  console::PrintInteger(1, true);
+  console.UsePrinter();
+  console.PrintText("R1 = ", false);
+  console.PrintReal(4.7f, true);
+  console.UsePrinter();
+  console.PrintText("Output frequency is ", false);
+  console.PrintInteger(1, true);
   EXPECT_EQ(printer.received, "R1 =  4.7 \r\nOutput frequency is  1 \r\n");
   EXPECT_FALSE(channel.routing());
   channel.Close();

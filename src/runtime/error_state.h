@@ -1,7 +1,6 @@
 #ifndef ASTAVOLTRIX_RUNTIME_ERROR_STATE_H_
 #define ASTAVOLTRIX_RUNTIME_ERROR_STATE_H_
 
-#include "console/scoped_in_use.h"
 #include "errors/error_code.h"
 #include "errors/statement.h"
 
@@ -20,12 +19,6 @@ struct ErrorState {
   Label handler = kNoHandler;
   friend bool operator==(const ErrorState&, const ErrorState&) = default;
 };
-
-// Puts an error state in use for the runtime's operations while it lives.
-using ScopedErrorState = console::ScopedInUse<ErrorState>;
-
-// The error state in use; there must be one.
-inline ErrorState& TheErrorState() { return ScopedErrorState::Current(); }
 
 }  // namespace runtime
 

@@ -1,53 +1,47 @@
-#include "runtime/error_trap.h"
-
-#include "console/console.h"
-#include "runtime/stops.h"
+#include "runtime/runtime.h"
 
 namespace runtime {
 
-void RecordError(errors::ErrorCode code) {
-  ErrorState& state = TheErrorState();
-  state.current = code;
-  state.location = console::StatementInProgress();
+void Runtime::RecordError(errors::ErrorCode code) {
+  error_state_.current = code;
+  error_state_.location = console_.StatementInProgress();
 }
 
-void ArmErrorTrap(Label handler) {
-  ErrorState& state = TheErrorState();
-  if (handler == kNoHandler && state.handling) {
+void Runtime::ArmErrorTrap(Label handler) {
+  if (handler == kNoHandler && error_state_.handling) {
     // The error being handled goes on as one that no handler takes, with the
     // location where it first arose.
-    StopOnError(state.current);
+    StopOnError(error_state_.current);
   }
-  state.handler = handler;
+  error_state_.handler = handler;
 }
 
-Label TakeError(const errors::RuntimeError& error) {
+Label Runtime::TakeError(const errors::RuntimeError& error) {
   // Nothing runs between the raise and this catch: the statement noted last
   // is still the one in progress when the error arose.
   RecordError(error.code);
-  ErrorState& state = TheErrorState();
-  if (error.location) state.location = *error.location;
-  console::EndPrinterRouting();
-  if (errors::IsOrdinary(error.code) && state.handler != kNoHandler && !state.handling) {
-    state.handling = true;
-    return state.handler;
+  if (error.location) error_state_.location = *error.location;
+  console_.EndPrinterRouting();
+  if (errors::IsOrdinary(error.code) && error_state_.handler != kNoHandler &&
+      !error_state_.handling) {
+    error_state_.handling = true;
+    return error_state_.handler;
   }
   StopOnError(error.code);
 }
 
-void ResumeAt(Label label) {
-  ErrorState& state = TheErrorState();
-  if (!state.handling) errors::RaiseError(errors::kResumeWithoutError);
-  state.current = errors::kNoError;
-  state.handling = false;
+void Runtime::ResumeAt(Label label) {
+  if (!error_state_.handling) errors::RaiseError(errors::kResumeWithoutError);
+  error_state_.current = errors::kNoError;
+  error_state_.handling = false;
   throw ResumeSignal{label};
 }
 
-void CloseFiles() { console::ClosePrinter(); }
+void Runtime::CloseFiles() { console_.ClosePrinter(); }
 
-void ClearErrorState() {
-  TheErrorState() = ErrorState{};
-  console::EndPrinterRouting();
+void Runtime::ClearErrorState() {
+  error_state_ = ErrorState{};
+  console_.EndPrinterRouting();
 }
 
 }  // namespace runtime

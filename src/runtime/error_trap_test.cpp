@@ -1,5 +1,3 @@
-#include "runtime/error_trap.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,7 +6,7 @@
 #include "console/console_state.h"
 #include "errors/program_end.h"
 #include "errors/raise_error.h"
-#include "runtime/stops.h"
+#include "runtime/runtime.h"
 #include "support/fake_backend.h"
 #include "support/fake_printer.h"
 
@@ -36,7 +34,7 @@ constexpr Label kHandler = 7;
 
 class ErrorTrapTest : public ::testing::Test {
  protected:
-  void SetUp() override { console::OpenConsole(backend_); }
+  void SetUp() override { console_.OpenConsole(backend_); }
 
   // The exit status of a stop, or none when the call did not stop.
   template <typename Call>
@@ -51,54 +49,55 @@ class ErrorTrapTest : public ::testing::Test {
 
   testing_support::FakeBackend backend_{/*interactive=*/false};
   testing_support::FakePrinter printer_;
-  console::ConsoleState console_{printer_};
+  console::ConsoleState console_state_{printer_};
+  console::Console console_{console_state_};
   ErrorState error_state_;
-  console::ScopedConsole console_in_use_{console_};
-  ScopedErrorState error_state_in_use_{error_state_};
+  Runtime runtime_{console_state_, error_state_};
 };
 
 // What the main procedure's loop does with a raised error.
-Label Raise(ErrorCode code) {
+Label Raise(Runtime& runtime, ErrorCode code) {
   try {
     RaiseError(code);
   } catch (const RuntimeError& error) {
-    return TakeError(error);
+    return runtime.TakeError(error);
   }
   return kNoHandler;
 }
 
 TEST_F(ErrorTrapTest, ArmedTrapStartsItsHandlerOnceAndResumeKeepsIt) {
-  ArmErrorTrap(kHandler);
-  EXPECT_EQ(Raise(kDeviceUnavailable), kHandler);
-  EXPECT_TRUE(TheErrorState().handling);
-  EXPECT_EQ(TheErrorState().current, kDeviceUnavailable);
+  runtime_.ArmErrorTrap(kHandler);
+  EXPECT_EQ(Raise(runtime_, kDeviceUnavailable), kHandler);
+  EXPECT_TRUE(error_state_.handling);
+  EXPECT_EQ(error_state_.current, kDeviceUnavailable);
   try {
-    ResumeAt(3);
+    runtime_.ResumeAt(3);
     FAIL() << "ResumeAt returned";
   } catch (const ResumeSignal& resume) {
     EXPECT_EQ(resume.label, 3);
   }
-  EXPECT_FALSE(TheErrorState().handling);
-  EXPECT_EQ(TheErrorState().current, kNoError);
-  EXPECT_EQ(TheErrorState().handler, kHandler);  // still armed for the next error
-  EXPECT_EQ(Raise(kOverflow), kHandler);
+  EXPECT_FALSE(error_state_.handling);
+  EXPECT_EQ(error_state_.current, kNoError);
+  EXPECT_EQ(error_state_.handler, kHandler);  // still armed for the next error
+  EXPECT_EQ(Raise(runtime_, kOverflow), kHandler);
 }
 
 TEST_F(ErrorTrapTest, ErrorWhileHandlingStopsWithItsReport) {
-  ArmErrorTrap(kHandler);
-  TakeError(RuntimeError{kDeviceTimeout});
-  EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kOverflow}); }), kExitError);
+  runtime_.ArmErrorTrap(kHandler);
+  runtime_.TakeError(RuntimeError{kDeviceTimeout});
+  EXPECT_EQ(StopStatus([this] { runtime_.TakeError(RuntimeError{kOverflow}); }), kExitError);
   EXPECT_EQ(backend_.raw.substr(0, 10), "\r\nOverflow");
 }
 
 TEST_F(ErrorTrapTest, FatalConditionsAndTheBreakAreNeverTaken) {
-  ArmErrorTrap(kHandler);
-  EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kStringSpaceCorrupt}); }), kExitError);
+  runtime_.ArmErrorTrap(kHandler);
+  EXPECT_EQ(StopStatus([this] { runtime_.TakeError(RuntimeError{kStringSpaceCorrupt}); }),
+            kExitError);
 }
 
 TEST_F(ErrorTrapTest, ResumeWithoutErrorRaisesError20) {
   try {
-    ResumeAt(0);
+    runtime_.ResumeAt(0);
     FAIL() << "ResumeAt returned";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code, kResumeWithoutError);
@@ -107,77 +106,77 @@ TEST_F(ErrorTrapTest, ResumeWithoutErrorRaisesError20) {
 
 TEST_F(ErrorTrapTest, TakingAnErrorEndsTheRoutingToThePrinter) {
   for (Label handler : {kHandler, kNoHandler}) {
-    ArmErrorTrap(handler);
-    console::UsePrinter();
+    runtime_.ArmErrorTrap(handler);
+    console_.UsePrinter();
     if (handler == kNoHandler) {
-      EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kDeviceFault}); }), kExitError);
+      EXPECT_EQ(StopStatus([this] { runtime_.TakeError(RuntimeError{kDeviceFault}); }), kExitError);
     } else {
-      EXPECT_EQ(TakeError(RuntimeError{kDeviceFault}), kHandler);
+      EXPECT_EQ(runtime_.TakeError(RuntimeError{kDeviceFault}), kHandler);
     }
-    EXPECT_FALSE(console_.printer().routing()) << handler;
-    ClearErrorState();
+    EXPECT_FALSE(console_state_.printer().routing()) << handler;
+    runtime_.ClearErrorState();
   }
 }
 
 TEST_F(ErrorTrapTest, ClearingTheErrorStateDisarmsTheTrapAndEndsTheRouting) {
-  ArmErrorTrap(kHandler);
-  TakeError(RuntimeError{kDeviceTimeout});
-  console::UsePrinter();
-  ClearErrorState();
-  EXPECT_FALSE(console_.printer().routing());
-  EXPECT_EQ(TheErrorState().handler, kNoHandler);
-  EXPECT_FALSE(TheErrorState().handling);
-  EXPECT_EQ(StopStatus([] { TakeError(RuntimeError{kDeviceUnavailable}); }), kExitError);
+  runtime_.ArmErrorTrap(kHandler);
+  runtime_.TakeError(RuntimeError{kDeviceTimeout});
+  console_.UsePrinter();
+  runtime_.ClearErrorState();
+  EXPECT_FALSE(console_state_.printer().routing());
+  EXPECT_EQ(error_state_.handler, kNoHandler);
+  EXPECT_FALSE(error_state_.handling);
+  EXPECT_EQ(StopStatus([this] { runtime_.TakeError(RuntimeError{kDeviceUnavailable}); }),
+            kExitError);
 }
 
 TEST_F(ErrorTrapTest, DisarmingWhileHandlingReportsTheErrorWhereItArose) {
-  ArmErrorTrap(kHandler);
-  TakeError(RuntimeError{kDeviceFault, Statement{0x1A2B, 0x0042}});
-  console::Beep();  // the handler moves on to statements of its own
-  EXPECT_EQ(StopStatus([] { ArmErrorTrap(kNoHandler); }), kExitError);
+  runtime_.ArmErrorTrap(kHandler);
+  runtime_.TakeError(RuntimeError{kDeviceFault, Statement{0x1A2B, 0x0042}});
+  console_.Beep();  // the handler moves on to statements of its own
+  EXPECT_EQ(StopStatus([this] { runtime_.ArmErrorTrap(kNoHandler); }), kExitError);
   EXPECT_EQ(backend_.raw,
             "\r\nDevice fault in line No line number in module ASTAVOL1 at address 1A2B:0042\r\n");
 }
 
 TEST_F(ErrorTrapTest, ReportTextIsExactAndUnknownNumbersAreUnprintable) {
-  EXPECT_EQ(StopStatus([] {
-              TakeError(RuntimeError{kOverflow, Statement{0xBEEF, 0x0102}});
+  EXPECT_EQ(StopStatus([this] {
+              runtime_.TakeError(RuntimeError{kOverflow, Statement{0xBEEF, 0x0102}});
             }),
             kExitError);
   EXPECT_EQ(backend_.raw,
             "\r\nOverflow in line No line number in module ASTAVOL1 at address BEEF:0102\r\n");
   for (ErrorCode code : {1, 8, 100}) {
     backend_.raw.clear();
-    EXPECT_EQ(StopStatus([code] { StopOnError(code); }), kExitError);
+    EXPECT_EQ(StopStatus([this, code] { runtime_.StopOnError(code); }), kExitError);
     EXPECT_EQ(backend_.raw.substr(0, 21), "\r\nUnprintable error i") << code;
   }
 }
 
 TEST_F(ErrorTrapTest, InitializationFailureIsReportedByItsMessageAlone) {
-  EXPECT_EQ(StopStatus([] { StopOnError(kRuntimeInitialization); }), kExitError);
+  EXPECT_EQ(StopStatus([this] { runtime_.StopOnError(kRuntimeInitialization); }), kExitError);
   EXPECT_EQ(backend_.raw, "\r\nError during run-time initialization\r\n");
 }
 
 TEST_F(ErrorTrapTest, KeyPromptWaitsForAKeyOnlyOnAnInteractiveConsole) {
   testing_support::FakeBackend interactive(/*interactive=*/true);
-  // The console alone stands in for the fixture's while it lives; the error
-  // state stays the fixture's.
+  // A console of its own, on the fixture's error state.
   console::ConsoleState console(printer_);
-  const console::ScopedConsole in_use(console);
-  console::OpenConsole(interactive);
+  console::Console(console).OpenConsole(interactive);
   interactive.Type(console::Key{'x', 45});
-  EXPECT_EQ(StopStatus([] { StopOnError(kOverflow); }), kExitError);
+  Runtime runtime(console, error_state_);
+  EXPECT_EQ(StopStatus([&runtime] { runtime.StopOnError(kOverflow); }), kExitError);
   EXPECT_NE(interactive.raw.find("\r\nHit any key to return to system\r\n"), std::string::npos);
   EXPECT_EQ(backend_.raw.find("Hit any key"), std::string::npos);
 }
 
 TEST_F(ErrorTrapTest, BreakWritesItsMarkAndEndsWith130) {
-  EXPECT_EQ(StopStatus([] { StopOnBreak(); }), kExitBreak);
+  EXPECT_EQ(StopStatus([this] { runtime_.StopOnBreak(); }), kExitBreak);
   EXPECT_EQ(backend_.raw, "*Break*");
 }
 
 TEST_F(ErrorTrapTest, EndProgramWritesNothingAndEndsWith0) {
-  EXPECT_EQ(StopStatus([] { EndProgram(); }), kExitNormal);
+  EXPECT_EQ(StopStatus([this] { runtime_.EndProgram(); }), kExitNormal);
   EXPECT_EQ(backend_.raw, "");
   EXPECT_GE(backend_.releases, 1);
 }

@@ -1,11 +1,8 @@
-#include "runtime/stops.h"
-
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "console/console.h"
-#include "runtime/error_trap.h"
+#include "runtime/runtime.h"
 
 namespace runtime {
 
@@ -22,65 +19,64 @@ bool HasFullReport(ErrorCode code) {
          code == errors::kOutOfStackSpace;
 }
 
-void WriteErrorReport(ErrorCode code) {
-  const ErrorState& error = TheErrorState();
-  console::WriteRawLineEnd();
-  console::WriteRaw(errors::ErrorMessage(code));
+}  // namespace
+
+void Runtime::WriteErrorReport(ErrorCode code) {
+  console_.WriteRawLineEnd();
+  console_.WriteRaw(errors::ErrorMessage(code));
   if (HasFullReport(code)) {
     // The module has no line numbers, so the line part is always the same.
-    console::WriteRaw(" in ");
-    console::WriteRaw("line ");
-    console::WriteRaw("No line number in ");
-    console::WriteRaw("module ");
-    console::WriteRaw(kModuleName);
-    console::WriteRaw(" at address ");
-    console::WriteRaw(errors::StatementText(error.location));
+    console_.WriteRaw(" in ");
+    console_.WriteRaw("line ");
+    console_.WriteRaw("No line number in ");
+    console_.WriteRaw("module ");
+    console_.WriteRaw(kModuleName);
+    console_.WriteRaw(" at address ");
+    console_.WriteRaw(errors::StatementText(error_state_.location));
   }
-  console::WriteRawLineEnd();
+  console_.WriteRawLineEnd();
 }
 
-void KeyPrompt() {
-  if (!console::Interactive()) return;
-  console::WriteRawLineEnd();
-  console::WriteRaw("Hit any key to return to system");
-  console::Flush();
+void Runtime::KeyPrompt() {
+  if (!console_.Interactive()) return;
+  console_.WriteRawLineEnd();
+  console_.WriteRaw("Hit any key to return to system");
+  console_.Flush();
   std::this_thread::sleep_for(kKeyPromptPause);
-  console::DiscardKeys();
+  console_.DiscardKeys();
   try {
-    console::TakeKey();
+    console_.TakeKey();
   } catch (const errors::RuntimeError&) {
     // The terminal went away while we waited: nothing left to answer.
   }
-  console::WriteRawLineEnd();
+  console_.WriteRawLineEnd();
 }
 
-[[noreturn]] void Stop(int exit_status, bool key_prompt) {
-  TheErrorState().handling = true;
+void Runtime::Stop(int exit_status, bool key_prompt) {
+  error_state_.handling = true;
   CloseFiles();
   if (key_prompt) KeyPrompt();
-  console::ReleaseConsole();
+  console_.ReleaseConsole();
   throw errors::ProgramEnd{exit_status};
 }
 
-}  // namespace
-
-void EndProgram() {
+void Runtime::EndProgram() {
   RecordError(errors::kNoError);
-  TheErrorState().handling = true;
+  error_state_.handling = true;
   CloseFiles();
-  console::ReleaseConsole();
+  console_.ReleaseConsole();
   throw errors::ProgramEnd{errors::kExitNormal};
 }
 
-void StopOnBreak() {
-  console::DiscardKeys();
-  console::WriteRaw("*Break*");
+void Runtime::StopOnBreak() {
+  console_.DiscardKeys();
+  console_.WriteRaw("*Break*");
   RecordError(errors::kBreak);
   Stop(errors::kExitBreak, true);
 }
 
-void StopOnError(ErrorCode code) {
-  if (TheErrorState().current != code) RecordError(code);
+void Runtime::StopOnError(ErrorCode code) {
+  if (error_state_.current != code) RecordError(code);
   WriteErrorReport(code);
   Stop(errors::kExitError, HasFullReport(code));
 }

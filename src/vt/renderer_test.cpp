@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "calculator/title_screen.h"
+#include "calculator/program.h"
+#include "calculator/program_state.h"
 #include "console/console.h"
-#include "console/console_state.h"
 #include "console/screen.h"
 #include "support/fake_printer.h"
 #include "support/renderer_terminal.h"
@@ -57,22 +57,23 @@ INSTANTIATE_TEST_SUITE_P(Modes, ColourModeTest,
 TEST_P(ColourModeTest, TitleScreenOverAFinishedCycle) {
   for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
     testing_support::FakePrinter printer;
-    console::ConsoleState state(printer);
-    const console::ScopedConsole in_use(state);
-    Screen& screen = state.screen();
+    calculator::ProgramState state(printer);
+    calculator::Program program(state);
+    console::Console console(state.console());
+    Screen& screen = state.console().screen();
     Renderer renderer(GetParam());
     renderer.Resize(rows, columns);
     Terminal terminal(rows, columns);
     terminal.Feed(std::string(static_cast<std::size_t>(rows * columns), '#'));
     std::string out;
-    calculator::PaintTitleScreen();
+    program.PaintTitleScreen();
     renderer.Render(screen, out);
-    console::Locate(22, 1);
+    console.Locate(22, 1);
     for (const char* line : {"R1 = 1", "R2 = 1", "C1 = 1", "Output frequency will be 480 Hz."}) {
-      console::PrintText(line, console::kLineEnd);
+      console.PrintText(line, console::kLineEnd);
     }
     renderer.Render(screen, out);
-    calculator::PaintTitleScreen();
+    program.PaintTitleScreen();
     renderer.Render(screen, out);
     terminal.Feed(out);
     EXPECT_TRUE(ShowsModel(terminal, screen)) << rows << "x" << columns;

@@ -1,10 +1,7 @@
 // Astavoltrix in a web page: the calculator on the page's terminal, started
 // again whenever the user asks after it has ended.
 
-#include "calculator/calculator_main.h"
-#include "calculator/program_state.h"
-#include "console/console.h"
-#include "console/console_state.h"
+#include "calculator/run_program.h"
 #include "errors/program_end.h"
 #include "vt/screen_copy.h"
 #include "web/page_backend.h"
@@ -20,13 +17,7 @@ int RunOnce() {
     web::PageBackend backend;
     web::PagePrinter printer(web::PrintKind::kReport);
     web::PagePrinter screen_printer(web::PrintKind::kScreen);
-    calculator::ProgramState state(printer);
-    const calculator::ScopedProgramState in_use(state);
-    console::ConsoleState& console = state.console();
-    console.keyboard().set_screen_copy(
-        [&] { return vt::CopyScreenOrBeep(console.screen(), screen_printer); });
-    console::OpenConsole(backend);
-    calculator::CalculatorMain();
+    calculator::RunProgram(backend, printer, screen_printer, vt::CopyScreenOrBeep);
   } catch (const errors::ProgramEnd& end) {
     return end.exit_status;
   }

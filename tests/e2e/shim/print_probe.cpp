@@ -15,25 +15,25 @@
 
 namespace {
 
-void PrintReport() {
-  console::UsePrinter();
-  console::PrintText("Astavoltrix 0.9 Results", true);
-  console::UsePrinter();
-  console::PrintText("-----------------------", true);
-  console::UsePrinter();
-  console::PrintText("R1 = ", false);
-  console::PrintReal(4.7f, true);
-  console::UsePrinter();
-  console::PrintText("R2 = ", false);
-  console::PrintReal(47.0f, true);
-  console::UsePrinter();
-  console::PrintText("C1 = ", false);
-  console::PrintReal(10.0f, true);
-  console::UsePrinter();
-  console::PrintText("Output frequency is ", false);
-  console::PrintInteger(1, true);
-  console::UsePrinter();
-  console::PrintText("", true);
+void PrintReport(console::Console& console) {
+  console.UsePrinter();
+  console.PrintText("Astavoltrix 0.9 Results", true);
+  console.UsePrinter();
+  console.PrintText("-----------------------", true);
+  console.UsePrinter();
+  console.PrintText("R1 = ", false);
+  console.PrintReal(4.7f, true);
+  console.UsePrinter();
+  console.PrintText("R2 = ", false);
+  console.PrintReal(47.0f, true);
+  console.UsePrinter();
+  console.PrintText("C1 = ", false);
+  console.PrintReal(10.0f, true);
+  console.UsePrinter();
+  console.PrintText("Output frequency is ", false);
+  console.PrintInteger(1, true);
+  console.UsePrinter();
+  console.PrintText("", true);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void PrintReport() {
 int main(int argc, char** argv) {
   printer::LinuxPrinterDevice device;
   console::ConsoleState state(device);
-  const console::ScopedConsole in_use(state);
+  console::Console console(state);
   printer::PrinterChannel& channel = state.printer();
   for (int i = 1; i < argc; ++i) {
     const std::string_view action = argv[i];
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       continue;
     }
     try {
-      PrintReport();
+      PrintReport(console);
       std::printf("ok column %d\n", channel.column());
     } catch (const errors::RuntimeError& error) {
       std::printf("error %d column %d\n", error.code, channel.column());
