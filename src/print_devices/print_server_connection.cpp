@@ -78,7 +78,12 @@ struct PrintServerConnection::Shared {
         if (work == nullptr) return;
         next = std::exchange(work, nullptr);
       }
-      next();
+      {
+        // The library is started before any exchange, but whatever of it
+        // sets SIGPIPE ignored again is undone at once.
+        const KeptPipeSignal kept;
+        next();
+      }
       {
         std::lock_guard lock(mutex);
         done = true;

@@ -2,6 +2,7 @@
 #define ASTAVOLTRIX_PRINT_DEVICES_PRINT_SERVER_LIBRARY_H_
 
 #include <cups/cups.h>
+#include <signal.h>
 
 #include <memory>
 
@@ -26,6 +27,7 @@
   X(httpConnect2, connect)                    \
   X(httpFlushWrite, flush_write)              \
   X(httpGetFd, get_fd)                        \
+  X(httpInitialize, initialize)               \
   X(httpSetTimeout, set_timeout)              \
   X(ippAddString, add_string)                 \
   X(ippAddStrings, add_strings)               \
@@ -51,13 +53,33 @@ struct PrintServerLibrary {
 #undef ASTAVOLTRIX_PRINT_SERVER_MEMBER
 };
 
+// The library sets SIGPIPE to be ignored when it starts, so that its writes
+// to a server that hung up fail rather than end the process; left so, the
+// whole program would take a closed pipe or a `kill -PIPE` for nothing. For
+// as long as one of these lives, what the library does to SIGPIPE is its own:
+// at the end, where it set the signal ignored, the disposition from the
+// start is put back. Its writes to a server do without: they run on a thread
+// that blocks every signal for the program.
+class KeptPipeSignal {
+ public:
+  KeptPipeSignal();
+  ~KeptPipeSignal();
+  KeptPipeSignal(const KeptPipeSignal&) = delete;
+  KeptPipeSignal& operator=(const KeptPipeSignal&) = delete;
+
+ private:
+  struct sigaction found_ {};
+  bool known_ = false;
+};
+
 // The library of the system, loaded at the first call and kept; nullptr,
 // now and at every later call, when it is missing or lacks any function:
 // then there is no print server to reach.
 const PrintServerLibrary* PrintServer();
 
 // The library in `file` (a name the dynamic loader searches for, or a
-// path), loaded afresh and kept loaded; nullptr as above.
+// path), loaded afresh and kept loaded, and started at once, with the
+// program's SIGPIPE kept; nullptr as above.
 std::unique_ptr<PrintServerLibrary> LoadPrintServerLibrary(const char* file);
 
 }  // namespace printer

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,15 @@ constexpr milliseconds kPrintedWithin{20000};
 constexpr milliseconds kSilentServerGivenUpWithin{15000};
 
 const std::string kReport(testing_support::kReportFor4_7_47_10);
+// The key as a terminal with the kitty keyboard protocol reports it.
+constexpr char kPrintScreen[] = "\x1b[57361u";
+
+// The program as a command that a shell runs and waits for.
+std::string ProgramAsCommand() {
+  std::string command;
+  for (const std::string& word : ProgramCommand()) command += " '" + word + "'";
+  return command;
+}
 
 class PrintServerTest : public ::testing::Test {
  protected:
@@ -91,12 +101,19 @@ class PrintServerTest : public ::testing::Test {
   // The program with the server of the test and no printer device node.
   ::testing::AssertionResult Start(std::vector<std::string> args,
                                    std::map<std::string, std::string> env, bool kitty = false) {
-    PtyOptions options;
+    PtyOptions options = Options(std::move(env));
     options.answer_kitty_query = kitty;
     if (!args.empty()) {
       options.argv = ProgramCommand();
       options.argv.insert(options.argv.end(), args.begin(), args.end());
     }
+    term_ = std::make_unique<PtyTerminal>();
+    return StartCalculator(*term_, options);
+  }
+
+  // The environment of a program that prints to the server of the test.
+  PtyOptions Options(std::map<std::string, std::string> env) {
+    PtyOptions options;
     // Another architecture's program under its emulator cannot take this
     // machine's stand-in library; it runs with the real device nodes, of
     // which a machine that runs the tests has none.
@@ -108,8 +125,7 @@ class PrintServerTest : public ::testing::Test {
     options.env["HOME"] = ClientPath(kPlainHome);
     options.env["CUPS_SERVERROOT"] = ClientPath(kPlainSystem);
     for (const auto& [name, value] : env) options.env[name] = value;
-    term_ = std::make_unique<PtyTerminal>();
-    return StartCalculator(*term_, options);
+    return options;
   }
 
   // The report for 4.7, 47, 10 from the choice prompt to the next cycle.
@@ -334,6 +350,75 @@ TEST_F(PrintServerTest, AnEndingSignalEndsTheProgramWhateverTheLibraryWaitsFor) 
   ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
 }
 
+// The client library sets SIGPIPE to be ignored when it starts. The
+// program's own handling is back at once, so after a report or a screen copy
+// has gone to the server a SIGPIPE ends the program as it does before any
+// print: the terminal given back, the end by that signal.
+TEST_F(PrintServerTest, SigpipeAfterAPrintEndsTheProgramAsBeforeIt) {
+  struct Case {
+    const char* what;
+    std::string key;
+  };
+  const Case cases[] = {
+      {"after a report", "p"},
+      {"after a screen copy", kPrintScreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = server_->Jobs("main").size();
+    ASSERT_TRUE(Start({}, {}, /*kitty=*/true));
+    ASSERT_TRUE(Calculate(*term_, "4.7", "47", "10"));
+    const std::size_t seen = term_->output().size();
+    term_->Send(c.key);
+    ASSERT_TRUE(term_->WaitFor(
+        [&] { return term_->output().size() > seen && term_->RowTrimmed(22) == "R1 ="; },
+        kDefaultTimeout, "a new cycle after the print"));
+    ASSERT_TRUE(server_->WaitForJobs("main", before + 1, kPrintedWithin));
+    term_->Signal(SIGPIPE);
+    EXPECT_EQ(term_->WaitForExit(), Killed(SIGPIPE));
+    EXPECT_EQ(term_->RunStty(), term_->InitialTermiosSnapshot());
+    EXPECT_TRUE(term_->Cursor().visible);
+    EXPECT_EQ(term_->kitty_flags_stack_depth(), 0);
+    term_.reset();
+  }
+  ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+}
+
+// Keys and output through pipes, and the reader of the output gone after a
+// report went to the server: the next write ends the program by SIGPIPE, as
+// it does for any program in a pipe, never a write error of its own.
+TEST_F(PrintServerTest, AReaderGoneAfterAPrintEndsTheProgramBySigpipe) {
+  const std::string status = ClientPath("pipe.status");
+  const std::string gone = ClientPath("pipe.reader-gone");
+  const std::string errors = ClientPath("pipe.errors");
+  for (const std::string& file : {status, gone, errors}) std::filesystem::remove(file);
+  // The keys: a report, then, once the reader has closed the pipe, one more
+  // line for the program to answer. The reader stops at the second cycle's
+  // title, which comes only once the report has gone to the server.
+  const std::string command =
+      "{ printf '4.7\\n47\\n10\\np'; i=0; until [ -e '" + gone +
+      "' ] || [ $i -ge 400 ]; do sleep 0.05; i=$((i+1)); done; printf '1\\n'; sleep 1; } | { " +
+      ProgramAsCommand() + " --printer main 2>'" + errors + "'; echo $? >'" + status +
+      "'; } | { n=0; while IFS= read -r line; do case $line in *'ASTAVOLTRIX 0.9 -'*) "
+      "n=$((n+1)); [ $n -eq 2 ] && break;; esac; done; exec <&-; : >'" +
+      gone + "'; }";
+  const std::size_t before = server_->Jobs("main").size();
+  PtyOptions options = Options({});
+  options.argv = {"/bin/sh", "-c", command};
+  term_ = std::make_unique<PtyTerminal>();
+  ASSERT_TRUE(term_->Start(options));
+  EXPECT_EQ(term_->WaitForExit(std::chrono::milliseconds{30000}), Exited(0));
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(status), "141\n");
+  EXPECT_EQ(read(errors), "");  // no write error of the program's own
+  ASSERT_TRUE(server_->WaitForJobs("main", before + 1, kPrintedWithin));
+  ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+  term_.reset();
+}
+
 // A server up and taking jobs, but a client library that lacks functions
 // the program calls: no print server for the program, told as for a server
 // out of reach, and nothing reaches the queue.
@@ -370,7 +455,6 @@ std::string ShownScreen(const PtyTerminal& term) {
 }
 
 TEST_F(PrintServerTest, PrintScreenCopiesTheScreenWhereTheTerminalReportsTheKey) {
-  constexpr char kPrintScreen[] = "\x1b[57361u";
   struct Case {
     const char* what;
     bool kitty;
