@@ -9,12 +9,12 @@ FUZZ_RUNS ?= 10000000
 ARM64_BUILD ?= build-arm64
 # The arm64 program links Debian's arm64 terminfo library; its tests run it
 # under qemu, which loads the arm64 print-server library.
-ARM64_BUILD_PACKAGES = g++-aarch64-linux-gnu libboost-dev libncurses-dev:arm64
+ARM64_BUILD_PACKAGES = ninja-build g++-aarch64-linux-gnu libboost-dev libncurses-dev:arm64
 ARM64_PACKAGES = $(ARM64_BUILD_PACKAGES) qemu-user libgtest-dev:arm64 libcups2:arm64
 PACKAGE_BUILD ?= build-package
 ARM64_PACKAGE_BUILD ?= build-package-arm64
 WEB_BUILD ?= build-web
-PROGRAM_PACKAGES = cmake g++ make pkg-config libncurses-dev libcups2-dev
+PROGRAM_PACKAGES = cmake ninja-build g++ make pkg-config libncurses-dev libcups2-dev
 
 .PHONY: run test build deps configure clean bench fuzz fuzz-build fuzz-deep exhaustive install uninstall package lint \
 	pictures arm64 arm64-configure package-arm64 reproducible web web-configure \
@@ -51,20 +51,31 @@ run:
 # again under AddressSanitizer and UndefinedBehaviorSanitizer; the arm64
 # program under qemu-aarch64; the web page in headless Chromium. Each part
 # PART is two targets, test-PART-build and test-PART-check, and test-PART runs
-# both; tools/test-parts builds the next part while this one's checks run
-# (see there). A new part is two more targets and one more name here.
+# both, each with the cores to itself: ninja and ctest fill them. A new part
+# is two more targets and one more name here.
 TEST_PARTS = program sanitize arm64 web
 test: deps
-	@MAKE="$(MAKE)" tools/test-parts $(TEST_PARTS)
+	@started=$$(date +%s); \
+	  for part in $(TEST_PARTS); do $(MAKE) --no-print-directory test-$$part || exit 1; done; \
+	  echo "   (all parts: $$(( $$(date +%s) - started )) s)"
 
 test-program test-sanitize test-arm64 test-web:
-	@$(MAKE) --no-print-directory $@-build
-	@$(MAKE) --no-print-directory $@-check
+	@started=$$(date +%s); $(MAKE) --no-print-directory $@-build || exit 1; \
+	  echo "   ($(@:test-%=%): built in $$(( $$(date +%s) - started )) s)"; \
+	  started=$$(date +%s); $(MAKE) --no-print-directory $@-check || exit 1; \
+	  echo "   ($(@:test-%=%): checks took $$(( $$(date +%s) - started )) s)"
+
+# The presets build with Ninja, which compiles only what a change touches. A
+# build directory that another generator made is configured afresh: CMake
+# keeps to the generator a directory began with.
+ninja-dir = test ! -f $(1)/CMakeCache.txt || grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt || \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles
 
 # Each configured afresh, so that a build made by `make run` on a machine
 # that lacked the test libraries picks the tests up once they are installed.
 test-program-build: deps
 	@echo "== the program and its tests"
+	@$(call ninja-dir,$(BUILD))
 	@cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@tools/quiet-build $(BUILD) -j $(JOBS)
 
@@ -73,6 +84,7 @@ test-program-check:
 
 test-sanitize-build: deps
 	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
+	@$(call ninja-dir,build-sanitize)
 	@cmake --preset sanitize >/dev/null
 	@tools/quiet-build --preset sanitize -j $(JOBS)
 
@@ -80,7 +92,7 @@ test-sanitize-check:
 	@tools/run-tests --preset sanitize -j $(TEST_SLOTS)
 
 # The program for 64-bit Arm Linux, at $(ARM64_BUILD)/astavoltrix.
-ARM64_CONFIGURE = cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
+ARM64_CONFIGURE = cmake -S . -B $(ARM64_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-aarch64-linux-gnu.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 arm64: arm64-configure
 	@tools/quiet-build $(ARM64_BUILD) -j $(JOBS) --target astavoltrix
@@ -110,11 +122,11 @@ web: web-configure
 	@tools/quiet-build $(WEB_BUILD) -j $(JOBS) --target page
 
 web-configure:
-	@tools/ensure-packages cmake make emscripten nodejs libboost-dev
+	@tools/ensure-packages cmake ninja-build make emscripten nodejs libboost-dev
 	@command -v npm >/dev/null || tools/ensure-packages npm
 	@test web/node_modules/.package-lock.json -nt web/package-lock.json || \
 	  (cd web && npm ci --no-audit --no-fund --loglevel=error)
-	@test -f $(WEB_BUILD)/CMakeCache.txt || cmake -S . -B $(WEB_BUILD) \
+	@test -f $(WEB_BUILD)/CMakeCache.txt || cmake -S . -B $(WEB_BUILD) -G Ninja \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DASTAVOLTRIX_TESTS=OFF >/dev/null
 
@@ -133,8 +145,9 @@ test-web-check:
 # weighed against. The build's own output goes to $(BUILD)-bench/build.log.
 bench: deps
 	@tools/ensure-packages libbenchmark-dev libncurses-dev
+	@$(call ninja-dir,$(BUILD)-bench)
 	@mkdir -p $(BUILD)-bench
-	@{ cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON && \
+	@{ cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DASTAVOLTRIX_BENCH=ON && \
 	  cmake --build $(BUILD)-bench -j $(JOBS); } >$(BUILD)-bench/build.log 2>&1 || \
 	  { tail -n 40 $(BUILD)-bench/build.log; exit 1; }
 	@$(MAKE) --no-print-directory web >$(BUILD)-bench/web-build.log 2>&1 || { tail -n 40 $(BUILD)-bench/web-build.log; exit 1; }
@@ -220,7 +233,7 @@ lint: configure
 
 # Debian packages the build and the tests need beyond a C++ toolchain.
 deps:
-	@tools/ensure-packages cmake g++ make pkg-config libgtest-dev libvterm-dev libboost-dev groff-base \
+	@tools/ensure-packages cmake ninja-build g++ make pkg-config libgtest-dev libvterm-dev libboost-dev groff-base \
 	  libcups2-dev cups-daemon cups-client libncurses-dev
 
 clean:

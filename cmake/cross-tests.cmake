@@ -34,7 +34,7 @@ enable_testing()
 # which the target has no build of; the end-to-end tests run on this machine
 # against the target's program (make test-arm64).
 include(${CMAKE_CURRENT_LIST_DIR}/test-programs.cmake)
-add_unit_tests(SKIP_INCLUDING vterm.h support/vterm_screen.h support/renderer_terminal.h)
+add_unit_tests(LEAVE_OUT ${UNIT_TESTS_THROUGH_VTERM})
 
 # What the program computes at the rounding edges, to set beside the same
 # program's figures on another machine.

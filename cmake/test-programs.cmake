@@ -11,35 +11,50 @@ set(ASTAVOLTRIX_SLOTS_PER_CORE 4)
 # whole, in one process: a test that leaves state behind fails a later one,
 # and nothing has to start the program at build time to list its tests.
 #
-# add_unit_tests([SKIP_INCLUDING header...] [LIBRARIES library...])
-#   SKIP_INCLUDING: leave out the test files that include one of these
-#   headers (what the build has no library for).
+# What sets a test file apart is declared here, by its path under src/:
+#
+# The tests that read the renderer's output through libvterm, which a build
+# for another machine has no build of.
+set(UNIT_TESTS_THROUGH_VTERM
+  vt/colour_test.cpp
+  vt/renderer_cursor_test.cpp
+  vt/renderer_fill_test.cpp
+  vt/renderer_test.cpp
+  vt/renderer_text_test.cpp)
+# The tests that check against the reference decimal reader, which matches
+# with std::regex, in which g++ 12 at -O1 (as test code is compiled) sees a
+# std::function inside the regex automaton as maybe uninitialized: a known
+# false alarm of that compiler in the library's own code. Only these files
+# go without the warning.
+set(UNIT_TESTS_WITH_REGEX
+  numeric/number_reading_test.cpp
+  numeric/power_of_ten_scaling_test.cpp)
+#
+# add_unit_tests([LEAVE_OUT file...] [LIBRARIES library...])
+#   LEAVE_OUT: test files (paths under src/) not built, for what the build
+#   has no library.
 #   LIBRARIES: linked into every unit-test program besides the core.
 function(add_unit_tests)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "SKIP_INCLUDING;LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LEAVE_OUT;LIBRARIES")
+  # A declared file that is gone (renamed, moved) would silently lose what
+  # was declared for it.
+  foreach(listed IN LISTS UNIT_TESTS_THROUGH_VTERM UNIT_TESTS_WITH_REGEX)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/src/${listed})
+      message(FATAL_ERROR "cmake/test-programs.cmake names src/${listed}, which is not there")
+    endif()
+  endforeach()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(TRANSFORM UNIT_TESTS_WITH_REGEX PREPEND ${PROJECT_SOURCE_DIR}/src/ OUTPUT_VARIABLE regex_tests)
+    set_source_files_properties(${regex_tests} PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*_test.cpp)
   list(SORT sources)
-  if(arg_SKIP_INCLUDING)
-    list(JOIN arg_SKIP_INCLUDING "|" headers)
-    set(skip_regex "#include [<\"](${headers})[>\"]")
-  endif()
   set(layers)
   foreach(source IN LISTS sources)
-    if(arg_SKIP_INCLUDING)
-      file(STRINGS ${source} skipped REGEX "${skip_regex}")
-      if(skipped)
-        continue()
-      endif()
-    endif()
-    # The reference decimal reader matches with std::regex, in which g++ 12
-    # at -O1 (as test code is compiled) sees a std::function inside the regex
-    # automaton as maybe uninitialized: a known false alarm of that compiler
-    # in the library's own code. Only the files that use it stop warning.
-    file(STRINGS ${source} uses_regex REGEX "#include [<\"].*reference/exact_decimal\\.h[>\"]")
-    if(uses_regex AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -Wno-maybe-uninitialized)
-    endif()
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR}/src ${source})
+    if(relative IN_LIST arg_LEAVE_OUT)
+      continue()
+    endif()
     if(relative MATCHES "^([^/]+)/")
       set(layer ${CMAKE_MATCH_1})
     else()
@@ -109,28 +124,23 @@ function(astavoltrix_test_program target)
   endif()
 endfunction()
 
-# A GoogleTest program as ctest entries NAME/1 .. NAME/N, each running its
-# share of the tests (GoogleTest's own sharding), so that ctest can run the
-# shares side by side: N is SHARDS, or fewer where SOURCE defines fewer tests
-# or test suites. Every test still runs once, in a program started for its
-# share; nothing lists the tests at build time.
+# A GoogleTest program as ctest entries NAME/1 .. NAME/SHARDS, each running
+# its share of the tests (GoogleTest's own sharding, in which a share may
+# hold no test), so that ctest can run the shares side by side; with SHARDS
+# 1, one entry NAME. Every test still runs once, in a program started for
+# its share; nothing lists the tests at build time.
 function(add_sharded_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SOURCE;SHARDS" "LABELS")
-  file(STRINGS ${arg_SOURCE} tests REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|INSTANTIATE_TEST_SUITE_P)\\(")
-  list(LENGTH tests count)
-  if(count GREATER arg_SHARDS)
-    set(count ${arg_SHARDS})
-  endif()
-  if(count LESS_EQUAL 1)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
+  if(arg_SHARDS LESS_EQUAL 1)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
     return()
   endif()
-  math(EXPR last "${count} - 1")
+  math(EXPR last "${arg_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     add_test(NAME ${name}/${number} COMMAND ${name})
     set_tests_properties(${name}/${number} PROPERTIES LABELS "${arg_LABELS}"
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

@@ -1,5 +1,6 @@
 #include "vt/painter.h"
 
+#include <optional>
 #include <string_view>
 
 #include "vt/cp437.h"
@@ -75,6 +76,11 @@ std::string Painter::EraseSequence(std::optional<int> outside_background, int fr
 void Painter::FillRow(const console::Screen& screen, int row, std::optional<int> outside_background,
                       ShownRow& cells, TerminalCursor& cursor, std::string& out) const {
   if (!traits_.background_erase || !(traits_.erase_characters || traits_.erase_line)) return;
+  // The row's glyphs and blanks placed over it as the last weighing left it
+  // (with or without that fill): the next run's cost without its fill,
+  // which needs no second overlay. From a cursor elsewhere, only the pen
+  // of the cursor counts, and that is the one the last fill left.
+  std::optional<std::size_t> as_left;
   int column = 1;
   while (column <= kScreenColumns) {
     if (!screen.touched(row, column)) {
@@ -109,16 +115,26 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
     // from a cursor elsewhere; the fill itself from where the cursor is,
     // which after the fill of the row above is one line feed away. Each is
     // tried on a copy of the row and the cursor.
+    std::size_t fill_size = 0;
     auto cost = [&](bool filled) {
       ShownRow trial_cells = cells;
       TerminalCursor trial_cursor = cursor;
       std::string bytes;
       if (filled) fill(trial_cells, trial_cursor, bytes);
+      fill_size = bytes.size();
       trial_cursor.row = 0;
       OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes);
       return bytes.size();
     };
-    if (cost(true) < cost(false)) fill(cells, cursor, out);
+    const std::size_t filled = cost(true);
+    const std::size_t overlay_after_fill = filled - fill_size;
+    const std::size_t unfilled = as_left ? *as_left : cost(false);
+    if (filled < unfilled) {
+      fill(cells, cursor, out);
+      as_left = overlay_after_fill;
+    } else {
+      as_left = unfilled;
+    }
   }
 }
 

@@ -29,6 +29,19 @@ void KeepShorter(Trial& best, Trial candidate) {
   if (candidate.bytes.size() < best.bytes.size()) best = std::move(candidate);
 }
 
+// Copies what painting `rows` (bit row - 1) over the view as shown may change:
+// those rows, the cursor and the modes.
+void KeepRows(const TerminalView& from, std::uint32_t rows, TerminalView& to) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (rows & RowBit(row)) to.Row(row) = from.Row(row);
+  }
+  to.cursor = from.cursor;
+  to.outside_background = from.outside_background;
+  to.visible = from.visible;
+  to.shape = from.shape;
+  to.stale = from.stale;
+}
+
 }  // namespace
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
@@ -98,35 +111,51 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
                         view_.outside_background != clear_background);
 
   const Painter painter = this->painter();
-  auto attempt = [&](Start start) {
-    Trial trial{view_, {}};
+  auto paint = [&](Start start, TerminalView& view, std::string& bytes) {
     if (start == Start::kCleared) {
-      painter.ClearTerminal(trial.view, clear_background, trial.bytes);
+      painter.ClearTerminal(view, clear_background, bytes);
     } else if (start == Start::kScrolled) {
-      painter.ScrollWindow(trial.view, static_cast<int>(scrolls),
-                           Background(screen.At(kWindowBottom, 1).attribute), trial.bytes);
+      painter.ScrollWindow(view, static_cast<int>(scrolls),
+                           Background(screen.At(kWindowBottom, 1).attribute), bytes);
     }
-    if (screen.cursor_shape() == CursorShape::kHidden && trial.view.visible != false) {
-      trial.bytes += "\x1b[?25l";
-      trial.view.visible = false;
+    if (screen.cursor_shape() == CursorShape::kHidden && view.visible != false) {
+      bytes += "\x1b[?25l";
+      view.visible = false;
     }
-    painter.Paint(screen, trial.view, trial.view.stale | changed, trial.bytes);
-    painter.PlaceCursor(screen, trial.view, trial.bytes);
-    return trial;
+    painter.Paint(screen, view, view.stale | changed, bytes);
+    painter.PlaceCursor(screen, view, bytes);
   };
-  Trial best = attempt(must_clear ? Start::kCleared : Start::kAsShown);
-  if (!must_clear) {
+  if (must_clear) {
+    paint(Start::kCleared, view_, out);
+  } else {
+    // The plain update paints the view itself, so that typing, which tries
+    // no other way, copies no view. What it changes (the rows it paints, the
+    // cursor, the modes) is kept first, to start the other ways from.
+    const std::uint32_t painted = view_.stale | changed;
+    KeepRows(view_, painted, before_);
+    const std::size_t start = out.size();
+    paint(Start::kAsShown, view_, out);
     // Each other way costs at least its own sequence: a clear 4 bytes, a
     // scroll 14. Cheaper plain updates (typing) are not weighed against them.
-    const std::size_t plain = best.bytes.size();
+    const std::size_t plain = out.size() - start;
     const bool try_clear = may_clear && plain > 4;
     const bool try_scroll = !model_cleared && scrolls >= 1 && scrolls < kWindowBottom &&
                             plain > 14 && traits_.scroll_region;
-    if (try_clear) KeepShorter(best, attempt(Start::kCleared));
-    if (try_scroll) KeepShorter(best, attempt(Start::kScrolled));
+    if (try_clear || try_scroll) {
+      Trial best{view_, out.substr(start)};
+      KeepRows(before_, painted, view_);
+      auto attempt = [&](Start way) {
+        Trial trial{view_, {}};
+        paint(way, trial.view, trial.bytes);
+        return trial;
+      };
+      if (try_clear) KeepShorter(best, attempt(Start::kCleared));
+      if (try_scroll) KeepShorter(best, attempt(Start::kScrolled));
+      out.resize(start);
+      out += best.bytes;
+      view_ = best.view;
+    }
   }
-  out += best.bytes;
-  view_ = best.view;
   for (int row = 1; row <= kScreenRows; ++row) seen_changes_[row - 1] = screen.row_changes(row);
   key_labels_ = screen.key_labels_shown();
   clear_needed_ = false;

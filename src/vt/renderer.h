@@ -81,6 +81,9 @@ class Renderer {
 
   TerminalTraits traits_;
   TerminalView view_;
+  // The parts of the view that the last plain update changed, as they were
+  // before it (a member, so that no render makes a whole view to keep them).
+  TerminalView before_;
   // Raw text is the report before the program stops; the model must not
   // paint over it, so nothing of the grid is sent after it.
   bool raw_written_ = false;
