@@ -90,6 +90,26 @@ const Session kSessions[] = {
        ASSERT_TRUE(t.WaitForExit());
        EXPECT_EQ(t.exit_status(), Exited(1));
      }},
+    {"an error report over the key-label line",
+     [](PtyTerminal& t) {
+       t.Send(keys::Ctrl('t'));
+       ASSERT_TRUE(t.WaitFor([&] { return t.Row(24).starts_with(kKeyLabelsStart); }));
+       ASSERT_TRUE(Answer(t, "1E-30", "R2 = "));
+       ASSERT_TRUE(Answer(t, "1E-30", "C1 = "));
+       t.Send("1E-30\r");
+       ASSERT_TRUE(t.WaitForText(kHitAnyKey));
+       WaitOutKeyPromptPause(t);
+       // The report's first line took the labels' row, blanked first.
+       EXPECT_EQ(t.RowTrimmed(24), kHitAnyKey);
+       EXPECT_EQ(t.RowTrimmed(22).rfind("Overflow in line", 0), 0u) << t.ScreenDump();
+       EXPECT_EQ(t.RowTrimmed(21), "");
+       EXPECT_EQ(t.RowTrimmed(20), "C1 = 1E-30");
+       EXPECT_TRUE(CursorOn(t, 24, static_cast<int>(kHitAnyKey.size()) + 1));
+       t.Send(" ");
+       ASSERT_TRUE(t.WaitForExit());
+       EXPECT_EQ(t.exit_status(), Exited(1));
+       EXPECT_EQ(FindRow(t, std::string(kKeyLabelsStart)), 0) << t.ScreenDump();
+     }},
     {"the key-label line and a cycle beside it",
      [](PtyTerminal& t) {
        t.Send("12");
