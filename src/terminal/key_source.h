@@ -59,6 +59,8 @@ class KeySource {
   // back, or given with those held before, as holds_keys says.
   void Feed(std::string_view bytes, vt::Micros now, console::KeysRead& keys);
   void Hold(console::KeysRead& keys);
+  // What holds_keys keeps back now, in the order typed.
+  const console::KeysRead& held() const { return held_; }
 
  private:
   void ReadTerminal(int timeout_ms, console::KeysRead& keys);

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 
+#include <optional>
 #include <string>
 
 #include "terminal/handshake.h"
@@ -87,6 +88,21 @@ void TerminalBackend::ReadSize() {
     renderer_.Resize(size.ws_row, size.ws_col);
   } else {
     renderer_.Resize(console::kScreenRows, console::kScreenColumns);
+  }
+}
+
+console::KeysRead TerminalBackend::Pump(int timeout_ms) {
+  console::KeysRead keys = keys_.Pump(timeout_ms);
+  EndOnInterruptAtNotice();
+  return keys;
+}
+
+void TerminalBackend::EndOnInterruptAtNotice() {
+  if (!session_.input_is_terminal() || !renderer_.shows_notice()) return;
+  for (const std::optional<console::Key>& key : keys_.held().key_downs) {
+    if (!key) continue;
+    if (key->character == 3) session_.EndBySignal(SIGINT);    // Ctrl+C
+    if (key->character == 28) session_.EndBySignal(SIGQUIT);  // Ctrl+Backslash
   }
 }
 

@@ -35,7 +35,7 @@ class TerminalBackend : public console::ConsoleBackend {
   void Release(const console::Screen& screen) override;
   bool live_input() const override { return session_.input_is_terminal(); }
   bool interactive() const override { return session_.input_is_terminal(); }
-  console::KeysRead Pump(int timeout_ms) override { return keys_.Pump(timeout_ms); }
+  console::KeysRead Pump(int timeout_ms) override;
 
   void OnBell() override;
 
@@ -51,6 +51,10 @@ class TerminalBackend : public console::ConsoleBackend {
   // not known.
   void Retake();
   void ReadSize();
+  // Ctrl+C or Ctrl+\ typed at the notice of a terminal too small: the
+  // program ends as the terminal's own interrupt or quit would end it,
+  // since the user cannot see the screen the key would act on.
+  void EndOnInterruptAtNotice();
   void Repaint() {
     if (screen_ != nullptr) Flush(*screen_);
   }

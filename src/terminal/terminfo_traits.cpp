@@ -25,6 +25,7 @@ struct Described {
   bool erase_line = false;
   bool background_erase = false;
   bool scroll_region = false;
+  bool insert_lines = false;
   bool repeat = false;
   bool colours = false;
   bool colours_256 = false;
@@ -53,6 +54,7 @@ std::optional<Described> Describe(const std::string& term) {
   found.erase_line = HasString("el");
   found.background_erase = tigetflag(const_cast<char*>("bce")) > 0;
   found.scroll_region = HasString("csr") && (HasString("dl") || HasString("dl1"));
+  found.insert_lines = HasString("il") || HasString("il1");
   found.repeat = HasString("rep");
   found.colours =
       tigetnum(const_cast<char*>("colors")) >= 8 && (HasString("setaf") || HasString("setf"));
@@ -109,6 +111,7 @@ vt::TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm, 
     traits.erase_line = described->erase_line;
     traits.background_erase = described->background_erase;
     traits.scroll_region = described->scroll_region;
+    traits.insert_lines = described->insert_lines;
     traits.repeat = described->repeat;
     traits.bold = described->bold;
     traits.reverse = described->reverse;

@@ -88,27 +88,29 @@ TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
     bool erase_characters;
     bool background_erase;
     bool scroll_region;
+    bool insert_lines;
     bool repeat;
     vt::ColourMode colours;
   };
   const Case cases[] = {
 #if ASTAVOLTRIX_TERMINFO
-    {"xterm", true, true, true, true, true, vt::ColourMode::kAnsi16},
-    {"xterm-256color", true, true, true, true, true, vt::ColourMode::k256},
-    {"linux", true, true, true, true, false, vt::ColourMode::kAnsi16},
+    {"xterm", true, true, true, true, true, true, vt::ColourMode::kAnsi16},
+    {"xterm-256color", true, true, true, true, true, true, vt::ColourMode::k256},
+    {"linux", true, true, true, true, true, false, vt::ColourMode::kAnsi16},
     // Neither erases characters nor in the current background.
-    {"screen", true, false, false, true, false, vt::ColourMode::kAnsi16},
-    {"tmux-256color", true, false, false, true, false, vt::ColourMode::k256},
-    // Cursor addressing, but no scroll region with delete-line, no colours.
-    {"vt100", true, false, false, false, false, vt::ColourMode::kNone},
+    {"screen", true, false, false, true, true, false, vt::ColourMode::kAnsi16},
+    {"tmux-256color", true, false, false, true, true, false, vt::ColourMode::k256},
+    // Cursor addressing, but no scroll region with delete-line, no insert-line, no
+    // colours.
+    {"vt100", true, false, false, false, false, false, vt::ColourMode::kNone},
 #else
     // Without terminfo every name but dumb is an ANSI terminal.
-    {"xterm", true, true, true, true, false, vt::ColourMode::kAnsi16},
-    {"xterm-256color", true, true, true, true, false, vt::ColourMode::k256},
+    {"xterm", true, true, true, true, true, false, vt::ColourMode::kAnsi16},
+    {"xterm-256color", true, true, true, true, true, false, vt::ColourMode::k256},
 #endif
-    {"dumb", false, false, false, false, false, vt::ColourMode::kNone},
-    {"no-such-terminal-here", true, true, true, true, false, vt::ColourMode::kAnsi16},
-    {"", true, true, true, true, false, vt::ColourMode::kAnsi16},
+    {"dumb", false, false, false, false, false, false, vt::ColourMode::kNone},
+    {"no-such-terminal-here", true, true, true, true, true, false, vt::ColourMode::kAnsi16},
+    {"", true, true, true, true, true, false, vt::ColourMode::kAnsi16},
   };
   for (const Case& c : cases) {
     const vt::TerminalTraits traits = TraitsFor(c.term, "");
@@ -116,6 +118,7 @@ TEST_F(EnvironmentTest, CapabilitiesFromTheTerminalsDescription) {
     EXPECT_EQ(traits.erase_characters, c.erase_characters) << c.term;
     EXPECT_EQ(traits.background_erase, c.background_erase) << c.term;
     EXPECT_EQ(traits.scroll_region, c.scroll_region) << c.term;
+    EXPECT_EQ(traits.insert_lines, c.insert_lines) << c.term;
     EXPECT_EQ(traits.repeat, c.repeat) << c.term;
     EXPECT_EQ(traits.colours, c.colours) << c.term;
   }

@@ -63,13 +63,13 @@ void Painter::PlaceCursor(const console::Screen& screen, TerminalView& view,
 void Painter::MoveTo(const ShownRow& cells, TerminalCursor& cursor, int row, int column,
                      std::string& out) const {
   if (cursor.row == row && cursor.column == column) return;
-  std::string best = CursorPosition(row, column);
+  std::string best = CursorPosition(row - top_ + 1, column);
   if (cursor.row != 0) {
     std::string vertical;
     int from = cursor.column;
     if (row > cursor.row) {
-      // Line feeds never scroll here: the target row is on the grid, which
-      // lies within the terminal, and no scroll region is left set.
+      // Line feeds never scroll here: the target row is on the grid's part
+      // on the terminal, and no scroll region is left set.
       const int down = row - cursor.row;
       vertical = down <= 3 ? std::string(down, '\n') : Csi(down, 'B');
     } else if (row < cursor.row) {

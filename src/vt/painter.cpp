@@ -1,5 +1,6 @@
 #include "vt/painter.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -211,15 +212,19 @@ void Painter::ClearTerminal(TerminalView& view, int background, std::string& out
     row.fill(traits_.background_erase ? BlankIn(background) : ShownCell{});
   view.outside_background = background;
   view.stale = kAllRows;
+  ForgetHidden(view);
 }
 
 void Painter::ScrollWindow(TerminalView& view, int lines, int background, std::string& out) const {
-  // A scroll region of the text window; setting it puts the cursor at the
-  // top left, where deleting lines pulls the rows below up and brings blank
-  // ones in at the region's bottom, in the current background. Every
-  // terminal knows delete-line; the Linux console has no scroll-up.
+  // A scroll region of the text window's rows on the terminal; setting it
+  // puts the cursor at the terminal's top left, where deleting lines pulls
+  // the rows below up and brings blank ones in at the region's bottom, in
+  // the current background. Every terminal knows delete-line; the Linux
+  // console has no scroll-up.
+  const int first = std::max(kWindowTop, top_);
   SetBackground(view.cursor.pen, background, out);
-  out += "\x1b[" + std::to_string(kWindowTop) + ';' + std::to_string(kWindowBottom) + 'r';
+  out += "\x1b[" + std::to_string(first - top_ + 1) + ';' +
+         std::to_string(kWindowBottom - top_ + 1) + 'r';
   out += Csi(lines, 'M');
   out += "\x1b[r";
   for (int row = kWindowTop; row <= kWindowBottom; ++row) {
@@ -230,8 +235,72 @@ void Painter::ScrollWindow(TerminalView& view, int lines, int background, std::s
     }
     view.stale |= RowBit(row);
   }
-  view.cursor.row = 1;
+  view.cursor.row = top_;
   view.cursor.column = 1;
+  ForgetHidden(view);
+}
+
+std::uint32_t Painter::shown_rows() const {
+  std::uint32_t rows = 0;
+  for (int row = top_; row <= bottom(); ++row) rows |= RowBit(row);
+  return rows;
+}
+
+void Painter::ForgetHidden(TerminalView& view) const {
+  const std::uint32_t hidden = kAllRows & ~shown_rows();
+  for (int row = 1; row <= kScreenRows; ++row) {
+    if (hidden & RowBit(row)) view.Row(row).fill(ShownCell{});
+  }
+  view.stale |= hidden;
+}
+
+void Painter::ShiftWindow(TerminalView& view, int new_top, int background, std::string& out) const {
+  if (new_top == top_) return;
+  const bool up = new_top > top_;
+  const int lines = up ? new_top - top_ : top_ - new_top;
+  // A line deleted at the terminal's top pulls every row up and brings a
+  // blank one in at its bottom; one inserted there pushes every row down.
+  // Either way each row of the grid keeps what it showed.
+  bool known = false;
+  for (const ShownRow& row : view.rows) {
+    for (const ShownCell& cell : row) known = known || cell.known;
+  }
+  if (known && (up ? traits_.scroll_region : traits_.insert_lines)) {
+    MoveTo(view, top_, 1, out);
+    SetBackground(view.cursor.pen, background, out);
+    out += Csi(lines, up ? 'M' : 'L');
+    const Painter shifted(traits_, columns_, rows_, new_top);
+    for (int row = shifted.top_; row <= shifted.bottom(); ++row) {
+      if (row >= top_ && row <= bottom()) continue;
+      view.Row(row).fill(traits_.background_erase ? BlankIn(background) : ShownCell{});
+      view.stale |= RowBit(row);
+    }
+    // Beyond the grid the line brought in has that background, or the
+    // terminal's own.
+    if (!traits_.background_erase || view.outside_background != background) {
+      view.outside_background.reset();
+    }
+    view.cursor.row = new_top;
+    view.cursor.column = 1;
+    shifted.ForgetHidden(view);
+    return;
+  }
+  // Without either, or with nothing known to keep, the terminal stays as it
+  // is: each of its rows now stands for another row of the grid, to be
+  // painted over what it shows.
+  TerminalView moved = view;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    const int before = row - new_top + top_;
+    if (before >= 1 && before <= kScreenRows) {
+      moved.Row(row) = view.Row(before);
+    } else {
+      moved.Row(row).fill(ShownCell{});
+    }
+  }
+  moved.stale = kAllRows;
+  if (moved.cursor.row != 0) moved.cursor.row += new_top - top_;
+  view = moved;
+  Painter(traits_, columns_, rows_, new_top).ForgetHidden(view);
 }
 
 void Painter::AppendGlyph(std::uint8_t code, std::string& out) const {

@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_VT_PAINTER_H_
 #define ASTAVOLTRIX_VT_PAINTER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,9 +15,20 @@ namespace vt {
 // The steps of painting one terminal: each appends its bytes and brings the
 // view it is given to what the terminal then shows. It holds no view of its
 // own, so a way of painting can be tried on a copy and dropped.
+//
+// The view counts rows as the grid does. A terminal one row short of the
+// grid shows a window of it, from the grid's row `top` on its first row
+// (1 or 2); the rows outside it are not on the terminal, never known, and
+// are neither painted nor moved to.
 class Painter {
  public:
-  Painter(const TerminalTraits& traits, int columns) : traits_(traits), columns_(columns) {}
+  Painter(const TerminalTraits& traits, int columns, int rows = console::kScreenRows, int top = 1)
+      : traits_(traits), columns_(columns), rows_(rows), top_(top) {}
+
+  // The grid's last row on the terminal.
+  int bottom() const { return std::min(console::kScreenRows, top_ + rows_ - 1); }
+  // The grid's rows on the terminal (bit row - 1).
+  std::uint32_t shown_rows() const;
 
   // The rows of `rows` (bit row - 1), which are then no longer stale. First
   // each run of blanks that an erase paints more cheaply is filled, rows
@@ -34,6 +46,13 @@ class Painter {
   // The text window scrolled up by so many lines, blank ones brought in in
   // a background.
   void ScrollWindow(TerminalView& view, int lines, int background, std::string& out) const;
+  // The terminal's window moved to start at the grid's row new_top: the
+  // whole terminal scrolled a row where it can (the row brought in blank in
+  // background), else every row of it to be painted anew. The view is then
+  // the one a painter of new_top paints on.
+  void ShiftWindow(TerminalView& view, int new_top, int background, std::string& out) const;
+  // The rows outside the window marked as not known.
+  void ForgetHidden(TerminalView& view) const;
   void AppendGlyph(std::uint8_t code, std::string& out) const;
 
  private:
@@ -60,6 +79,8 @@ class Painter {
 
   TerminalTraits traits_;
   int columns_;
+  int rows_;
+  int top_;
 };
 
 // CSI with a count (left out when 1) and a final byte.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace vt {
 namespace {
@@ -12,7 +13,10 @@ using console::kScreenColumns;
 using console::kScreenRows;
 using console::kWindowBottom;
 
-constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
+using console::kKeyLabelRow;
+
+// The fewest rows that show the grid: one short of it, as a window.
+constexpr int kFewestRows = kScreenRows - 1;
 
 // The ways of bringing the terminal to the model: over what it shows, after
 // clearing it, or after scrolling the text window as the model scrolled.
@@ -46,7 +50,20 @@ void KeepRows(const TerminalView& from, std::uint32_t rows, TerminalView& to) {
 
 Renderer::Renderer(TerminalTraits traits) : traits_(traits) {}
 
-bool Renderer::GridFits() const { return rows_ >= kScreenRows && columns_ >= kScreenColumns; }
+bool Renderer::GridFits() const { return rows_ >= kFewestRows && columns_ >= kScreenColumns; }
+
+int Renderer::WindowTop(const console::Screen& screen) const {
+  if (rows_ >= kScreenRows) return 1;
+  bool shows_glyph = false;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const std::uint8_t character = screen.At(kKeyLabelRow, column).character;
+    if (screen.touched(kKeyLabelRow, column) && character != ' ' && character != 0) {
+      shows_glyph = true;
+    }
+  }
+  const bool last_wanted = shows_glyph || screen.row() == kKeyLabelRow;
+  return last_wanted && screen.row() != 1 ? kScreenRows - rows_ + 1 : 1;
+}
 
 bool Renderer::ShowsRow(int row) const {
   if (!GridFits()) return false;
@@ -73,9 +90,54 @@ void Renderer::Invalidate() {
 
 void Renderer::Forget() { view_ = TerminalView{}; }
 
+std::vector<std::string> NoticeLines(int columns) {
+  // Each sentence on lines of its own; a size is one word ("80 x 24."),
+  // split only where nothing else fits, and a word longer than the width
+  // is cut.
+  static const std::vector<std::vector<std::string_view>> kSentences = {
+      {"Please", "make", "the", "terminal", "at", "least", "80 x 24."},
+      {"Ctrl+C", "ends", "the", "program."},
+  };
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> lines;
+  for (const std::vector<std::string_view>& sentence : kSentences) {
+    std::string line;
+    auto add = [&](std::string_view piece) {
+      if (!line.empty() && line.size() + 1 + piece.size() <= width) {
+        line += ' ';
+      } else if (!line.empty()) {
+        lines.push_back(std::exchange(line, {}));
+      }
+      line += piece;
+    };
+    for (std::string_view word : sentence) {
+      std::vector<std::string_view> pieces = {word};
+      if (word.size() > width) {
+        pieces.clear();
+        for (std::size_t start = 0; start < word.size();) {
+          const std::size_t blank = std::min(word.find(' ', start), word.size());
+          pieces.push_back(word.substr(start, blank - start));
+          start = blank + 1;
+        }
+      }
+      for (std::string_view piece : pieces) {
+        for (; piece.size() > width; piece.remove_prefix(width)) add(piece.substr(0, width));
+        add(piece);
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 void Renderer::ShowNotice(std::string& out) {
   out += "\x1b[0m\x1b[2J\x1b[H";
-  out += kNotice;
+  const std::vector<std::string> lines = NoticeLines(columns_);
+  // As many lines as there are rows, none of them scrolling the terminal.
+  for (std::size_t i = 0; i < lines.size() && static_cast<int>(i) < std::max(rows_, 1); ++i) {
+    if (i > 0) out += "\r\n";
+    out += lines[i];
+  }
   out += "\x1b[?25l";
   Forget();
   view_.cursor.pen = Pen{true, std::nullopt, std::nullopt, false};
@@ -110,8 +172,14 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
       clear_needed_ || (larger && (model_cleared || invalidated_) && may_clear &&
                         view_.outside_background != clear_background);
 
-  const Painter painter = this->painter();
+  const int top = WindowTop(screen);
+  const Painter painter = this->painter(top);
   auto paint = [&](Start start, TerminalView& view, std::string& bytes) {
+    if (start != Start::kCleared && top != top_) {
+      const int brought_in = top > top_ ? painter.bottom() : top;
+      this->painter().ShiftWindow(view, top, Background(screen.At(brought_in, 1).attribute),
+                                  bytes);
+    }
     if (start == Start::kCleared) {
       painter.ClearTerminal(view, clear_background, bytes);
     } else if (start == Start::kScrolled) {
@@ -122,7 +190,7 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
       bytes += "\x1b[?25l";
       view.visible = false;
     }
-    painter.Paint(screen, view, view.stale | changed, bytes);
+    painter.Paint(screen, view, (view.stale | changed) & painter.shown_rows(), bytes);
     painter.PlaceCursor(screen, view, bytes);
   };
   if (must_clear) {
@@ -131,7 +199,8 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
     // The plain update paints the view itself, so that typing, which tries
     // no other way, copies no view. What it changes (the rows it paints, the
     // cursor, the modes) is kept first, to start the other ways from.
-    const std::uint32_t painted = view_.stale | changed;
+    // A window moved over the grid shifts every row it shows.
+    const std::uint32_t painted = top != top_ ? kAllRows : view_.stale | changed;
     KeepRows(view_, painted, before_);
     const std::size_t start = out.size();
     paint(Start::kAsShown, view_, out);
@@ -158,6 +227,7 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
   }
   for (int row = 1; row <= kScreenRows; ++row) seen_changes_[row - 1] = screen.row_changes(row);
   key_labels_ = screen.key_labels_shown();
+  top_ = top;
   clear_needed_ = false;
   invalidated_ = false;
 }

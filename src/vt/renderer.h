@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/screen.h"
 #include "vt/painter.h"
@@ -22,6 +23,11 @@ struct ModeUndos {
   std::string_view shape;
 };
 ModeUndos ModeUndoBytes(const TerminalTraits& traits);
+// The notice of a terminal too small for the grid, in lines of at most
+// columns characters, broken only between words while they fit:
+// NoticeLines(80) == {"Please make the terminal at least 80 x 24.",
+// "Ctrl+C ends the program."}.
+std::vector<std::string> NoticeLines(int columns);
 // What blanks the grid's row 25 on the terminal's own background, the
 // cursor and its pen left as they were: made before it is needed, for a
 // crash, which cannot make the last frame.
@@ -35,9 +41,16 @@ class Renderer {
  public:
   explicit Renderer(TerminalTraits traits);
 
-  // The terminal's size. Below 80 x 25 the grid is not drawn: Render shows a
+  // The terminal's size. Below 80 x 24 the grid is not drawn: Render shows a
   // short notice instead, and draws the grid in full once the size suffices.
+  // A terminal of 24 rows shows a window of the grid's 25 (WindowTop).
   void Resize(int rows, int columns);
+  // The grid's row that a terminal of rows_ rows shows on its first row
+  // after a Render of screen: rows 2-25 while row 25 has something to show
+  // (a glyph: the key-label line) or the output position stands on it, and
+  // that position is not on row 1; else rows 1-24. Always 1 on a terminal of
+  // 25 rows or more.
+  int WindowTop(const console::Screen& screen) const;
   // The notice stands where the grid would be: nothing the model shows can
   // be seen.
   bool shows_notice() const { return !GridFits() && !raw_written_; }
@@ -70,7 +83,8 @@ class Renderer {
   };
   static GridPlace BelowLastWords(const console::Screen& screen);
   bool GridFits() const;
-  Painter painter() const { return Painter(traits_, columns_); }
+  Painter painter() const { return Painter(traits_, columns_, rows_, top_); }
+  Painter painter(int top) const { return Painter(traits_, columns_, rows_, top); }
   void ShowNotice(std::string& out);
   void AppendLastWords(const console::Screen& screen, std::string& out) const;
   void PaintRowsBesideRaw(const console::Screen& screen, std::string& out);
@@ -91,6 +105,8 @@ class Renderer {
   bool key_labels_ = false;
   int rows_ = console::kScreenRows;
   int columns_ = console::kScreenColumns;
+  // The grid's row on the terminal's first row, as of the last Render.
+  int top_ = 1;
   bool notice_shown_ = false;
   // After a resize or the notice the grid is drawn on a cleared terminal.
   bool clear_needed_ = false;

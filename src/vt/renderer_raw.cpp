@@ -15,7 +15,9 @@ bool IsBlankCode(std::uint8_t character) { return character == ' ' || character 
 
 void Renderer::RawLineFeed(std::string& out) {
   if (view_.cursor.row == 0) return;
-  if (view_.cursor.row < rows_) {
+  // The cursor's row counts as the grid does; the terminal's last row is
+  // that of the grid's window's last.
+  if (view_.cursor.row < top_ + rows_ - 1) {
     ++view_.cursor.row;
   } else {
     // The terminal scrolled as a whole: the grid is no longer where it was;
@@ -83,12 +85,14 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
     const Painter painter = this->painter();
     const int row = screen.row();
     const int column = std::min(screen.column(), console::kScreenColumns);
-    const GridPlace below = BelowLastWords(screen);
-    if (below.row <= console::kScreenRows) {
+    GridPlace below = BelowLastWords(screen);
+    // A window of the grid: what is above it is off the terminal.
+    if (below.row < top_) below = {top_, 1};
+    if (below.row <= painter.bottom()) {
       painter.MoveTo(view_, below.row, below.column, out);
       out += kOwnColoursBelow;
       view_.cursor.pen = Pen{true, std::nullopt, std::nullopt, false};
-      for (int r = below.row; r <= console::kScreenRows; ++r) {
+      for (int r = below.row; r <= painter.bottom(); ++r) {
         for (int c = r == below.row ? below.column : 1; c <= console::kScreenColumns; ++c) {
           view_.At(r, c).known = false;
         }
@@ -181,6 +185,8 @@ ModeUndos ModeUndoBytes(const TerminalTraits& traits) {
 
 std::string_view KeyLabelRowUndoBytes() {
   static_assert(console::kKeyLabelRow == 25 && console::kScreenColumns == 80);
+  // A terminal of 24 rows takes row 25 as its last, where the window shows
+  // the grid's row 25 whenever the line can be seen.
   // The cursor saved and restored (ESC 7, ESC 8: "\0337" is ESC and 7), so
   // that it stays where the shell's next words go; in the terminal's own
   // colours only the grid's 80 columns of the row are erased.

@@ -268,8 +268,9 @@ TEST(RendererTest, SmallTerminalShowsTheNoticeThenTheGridWhenLargeEnough) {
   Terminal terminal(20, 60);
   terminal.Feed("old content");
   std::string out = Frame(renderer, screen, terminal);
-  EXPECT_EQ(terminal.RowText(1, 44), "Please make the terminal at least 80 x 25.  ");
-  EXPECT_EQ(terminal.RowText(2, 10), std::string(10, ' '));
+  EXPECT_EQ(terminal.RowText(1, 44), "Please make the terminal at least 80 x 24.  ");
+  EXPECT_EQ(terminal.RowText(2, 26), "Ctrl+C ends the program.  ");
+  EXPECT_EQ(terminal.RowText(3, 10), std::string(10, ' '));
   EXPECT_FALSE(terminal.cursor().visible);
   out.clear();
   renderer.Render(screen, out);

@@ -25,6 +25,7 @@ struct TerminalTraits {
   // written over them make a coloured blank.
   bool background_erase = true;
   bool scroll_region = true;  // a scroll region and delete-line
+  bool insert_lines = true;   // IL
   bool repeat = false;        // REP: the last glyph again, n times
   // Without colours: bold for a bright foreground, reverse video for a
   // background that is not black, each as far as the terminal has it.

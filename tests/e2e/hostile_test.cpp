@@ -248,12 +248,12 @@ TEST_P(ResizeStormTest, SettledTerminalShowsTheModel) {
   PtyOptions options;
   options.rows = final_rows;
   options.columns = final_columns;
-  const bool fits = final_rows >= 25 && final_columns >= 80;
+  const bool fits = final_rows >= 24 && final_columns >= 80;
   if (fits) {
     ASSERT_TRUE(StartCalculator(calm, options));
   } else {
     ASSERT_TRUE(calm.Start(options));
-    ASSERT_TRUE(calm.WaitForText("80 x 25"));
+    ASSERT_TRUE(calm.WaitForText("80 x 24"));
   }
   calm.Send(Join(keys));
   if (fits) {
@@ -440,7 +440,7 @@ const WaitingPlace kPlaces[] = {
        ASSERT_TRUE(t.WaitForStopped());
      }},
     {"the notice of a small terminal", false, 20, 60,
-     [](PtyTerminal& t) { ASSERT_TRUE(t.WaitForText("80 x 25")); }},
+     [](PtyTerminal& t) { ASSERT_TRUE(t.WaitForText("80 x 24")); }},
 };
 
 class VanishedTerminalTest : public ::testing::TestWithParam<int> {};

@@ -119,7 +119,7 @@ TEST(KeyWaitTest, CharacterSplitByLongPausesArrivesWhole) {
   }
 }
 
-constexpr std::string_view kNotice = "Please make the terminal at least 80 x 25.";
+constexpr std::string_view kNotice = "Please make the terminal at least 80 x 24.";
 
 TEST(KeyWaitTest, SmallTerminalKeepsTheKeysUntilItGrows) {
   PtyTerminal term;

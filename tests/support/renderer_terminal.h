@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,30 +80,33 @@ class Terminal : public testing_support::VtermScreen {
 };
 
 // Every touched cell of the model as the terminal shows it: glyph,
-// background, and for non-blanks foreground and blink.
+// background, and for non-blanks foreground and blink. A terminal of fewer
+// rows than the grid shows the grid's rows from `top` on.
 inline ::testing::AssertionResult ShowsModel(const Terminal& terminal,
-                                              const console::Screen& screen) {
+                                             const console::Screen& screen, int top = 1) {
   int bad = 0;
   std::string report;
-  for (int row = 1; row <= console::kScreenRows; ++row) {
+  const int bottom = std::min(console::kScreenRows, top + terminal.rows() - 1);
+  for (int row = top; row <= bottom; ++row) {
+    const int shown = row - top + 1;
     for (int column = 1; column <= console::kScreenColumns; ++column) {
       if (!screen.touched(row, column)) continue;
       const console::Cell cell = screen.At(row, column);
       const int foreground = cell.attribute & 15;
       const int background = (cell.attribute >> 4) & 7;
       const bool blank = cell.character == ' ' || cell.character == 0;
-      const bool ok = terminal.Glyph(row, column) == Cp437Glyph(cell.character) &&
-                      terminal.Background(row, column) == background &&
-                      (blank || (terminal.Foreground(row, column) == foreground &&
-                                 terminal.Blinks(row, column) == ((cell.attribute & 0x80) != 0)));
+      const bool ok = terminal.Glyph(shown, column) == Cp437Glyph(cell.character) &&
+                      terminal.Background(shown, column) == background &&
+                      (blank || (terminal.Foreground(shown, column) == foreground &&
+                                 terminal.Blinks(shown, column) == ((cell.attribute & 0x80) != 0)));
       if (!ok && bad++ < 5) {
         report += "\n  cell " + std::to_string(row) + "," + std::to_string(column) +
                   ": model code " + std::to_string(cell.character) + " attr " +
                   std::to_string(cell.attribute) + ", terminal U+" +
-                  std::to_string(terminal.Glyph(row, column)) + " fg " +
-                  std::to_string(terminal.Foreground(row, column)) + " bg " +
-                  std::to_string(terminal.Background(row, column)) + " blink " +
-                  std::to_string(terminal.Blinks(row, column));
+                  std::to_string(terminal.Glyph(shown, column)) + " fg " +
+                  std::to_string(terminal.Foreground(shown, column)) + " bg " +
+                  std::to_string(terminal.Background(shown, column)) + " blink " +
+                  std::to_string(terminal.Blinks(shown, column));
       }
     }
   }

@@ -2,8 +2,9 @@
 // the real program runs.
 //
 //   screenshot DIR                  writes DIR/title-screen.svg,
-//                                   DIR/result-screen.svg and
-//                                   DIR/light-terminal-after.svg
+//                                   DIR/result-screen.svg,
+//                                   DIR/light-terminal-after.svg and
+//                                   DIR/terminal-80x24.svg
 //   screenshot --check DOC SCRATCH  writes them into SCRATCH and fails unless
 //                                   they equal DOC's byte for byte
 
@@ -35,6 +36,7 @@ struct Scene {
   // The picture is taken after the end, on a light terminal, once this has
   // shown what the shell writes next; none: taken at the moment above.
   std::function<void(PtyTerminal&)> after_end;
+  int rows = 25;
 };
 
 const std::vector<Scene>& Scenes() {
@@ -47,6 +49,13 @@ const std::vector<Scene>& Scenes() {
        "A light terminal after the farewell: the shell goes on on its own background",
        [](PtyTerminal&) { return ::testing::AssertionSuccess(); }, keys::kEnter,
        [](PtyTerminal& term) { term.Inject("$ ls\r\nastavoltrix.1  README.md\r\n$ "); }},
+      {"terminal-80x24.svg",
+       "An 80 x 24 terminal with the key-label line on: the grid's rows 2 to 25",
+       [](PtyTerminal& term) {
+         term.Send(keys::Ctrl('t'));
+         return Calculate(term, "1", "1", "1");
+       },
+       keys::kEsc, nullptr, 24},
   };
   return scenes;
 }
@@ -57,6 +66,7 @@ std::string Paint(const Scene& scene) {
   PtyOptions options;
   options.env = {{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
   if (scene.after_end) options.default_colours = {{{0x20, 0x20, 0x20}, {0xFF, 0xFF, 0xFF}}};
+  options.rows = scene.rows;
   ::testing::AssertionResult done = StartCalculator(term, options);
   if (done) done = scene.steps(term);
   // The frame is complete only once the program has stopped writing.
