@@ -122,6 +122,10 @@ bool Interactive() {
 
 void DiscardKeys() { TheConsole().keyboard().DiscardKeys(); }
 
+void Pause(int milliseconds) {
+  if (ConsoleBackend* backend = TheConsole().backend()) backend->Pause(milliseconds);
+}
+
 Key TakeKey() { return TheConsole().keyboard().TakeKey(); }
 
 }  // namespace console

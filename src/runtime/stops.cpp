@@ -1,8 +1,6 @@
 #include "runtime/stops.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "console/console.h"
 #include "runtime/error_trap.h"
@@ -15,7 +13,7 @@ namespace {
 
 constexpr std::string_view kModuleName = "ASTAVOL1";
 // Long enough that a key already on its way does not answer the prompt.
-constexpr auto kKeyPromptPause = std::chrono::milliseconds(250);
+constexpr int kKeyPromptPauseMs = 250;
 
 bool HasFullReport(ErrorCode code) {
   return errors::IsOrdinary(code) || code == errors::kStringSpaceCorrupt ||
@@ -44,7 +42,7 @@ void KeyPrompt() {
   console::WriteRawLineEnd();
   console::WriteRaw("Hit any key to return to system");
   console::Flush();
-  std::this_thread::sleep_for(kKeyPromptPause);
+  console::Pause(kKeyPromptPauseMs);
   console::DiscardKeys();
   try {
     console::TakeKey();
