@@ -7,13 +7,10 @@ set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(XTERM_DIR ${WEB_DIR}/node_modules/@xterm/xterm)
 
 file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
-# The key source's feeding and holding, which the page shares with the
-# terminal, still sits beside its reads.
-list(APPEND PAGE_SOURCES ${PROJECT_SOURCE_DIR}/src/terminal/key_source.cpp ${PROJECT_SOURCE_DIR}/src/terminal/wait.cpp)
 add_executable(astavoltrix_page ${PAGE_SOURCES})
 target_link_libraries(astavoltrix_page PRIVATE astavoltrix_core)
 # Asyncify: a key wait suspends the program and gives the browser its turn;
-# only the page's two waits (and the sleep, through emscripten_sleep) do.
+# only the page's two waits (and its pause, through emscripten_sleep) do.
 # Modularized: the page starts the program once its terminal is ready, and
 # hands it the WebAssembly, which it carries inline (so that nothing is
 # fetched, not even a data: address).

@@ -33,21 +33,28 @@ int RunOn(terminal::Session& session, const cli::CommandLine& command_line) {
     std::printf("\r\n%.*s\r\n", static_cast<int>(message.size()), message.data());
     return errors::kExitError;
   }
-  // A printer that takes its time holds up no signal: its waits watch the
-  // terminal's signal pipe, and the session deals with what came.
-  const printer::Interruption interruption{session.signal_fd(),
-                                           [&session] { return session.SettleSignals(); },
-                                           [&session] { session.EndBySignal(); }};
+  // A printer that takes its time holds up no signal: it waits through the
+  // session's waiter. One that ends the program ends the printout, and the
+  // terminal is given back for it below; the others wait for the next key
+  // wait.
+  device::Waiter* const waiter = &session.waiter();
   // The printer is chosen again at each report, so a print server that comes
   // back, or a queue named later, is found without a restart.
   const printer::PrinterRequest request = printer::RequestFromEnvironment(command_line.printer);
   printer::ChosenPrinterDevice printer(request, printer::SystemProbes(), printer::kReportJobName,
-                                       interruption);
+                                       waiter);
   // Print Screen's copy goes to the same printer, chosen the same way, on a
   // device of its own: each copy is a job by itself, never part of a report.
   printer::ChosenPrinterDevice screen_printer(request, printer::SystemProbes(),
-                                              printer::kScreenJobName, interruption);
-  calculator::RunProgram(*backend, printer, screen_printer, vt::CopyScreenOrBeep);
+                                              printer::kScreenJobName, waiter);
+  try {
+    calculator::RunProgram(*backend, printer, screen_printer, vt::CopyScreenOrBeep);
+  } catch (const errors::ProgramEnd& end) {
+    // A device other than the terminal saw the signal: the terminal goes
+    // back as for that signal.
+    if (end.signal != 0 && !session.released()) session.EndBySignal(end.signal);
+    throw;
+  }
 }
 
 int Run(const cli::CommandLine& command_line) {

@@ -25,6 +25,9 @@ class ConsoleBackend : public ScreenObserver, public KeyInput {
   virtual bool live_input() const = 0;
   // Standard input and output are both the terminal.
   virtual bool interactive() const = 0;
+  // Lets `milliseconds` pass without reading keys, so that keys already on
+  // their way arrive meanwhile; a backend that cannot wait lets none.
+  virtual void Pause(int milliseconds) { (void)milliseconds; }
 };
 
 }  // namespace console

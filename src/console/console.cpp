@@ -109,4 +109,8 @@ void Console::DiscardKeys() { state_.keyboard().DiscardKeys(); }
 
 Key Console::TakeKey() { return state_.keyboard().TakeKey(); }
 
+void Console::Pause(int milliseconds) {
+  if (ConsoleBackend* backend = state_.backend()) backend->Pause(milliseconds);
+}
+
 }  // namespace console

@@ -64,6 +64,9 @@ class Console {
   // The backend is open and has the terminal for both input and output.
   bool Interactive() const;
   void DiscardKeys();
+  // Lets time pass on the backend, keys arriving meanwhile (see
+  // ConsoleBackend::Pause).
+  void Pause(int milliseconds);
   // Waits for a key and removes it. At the end of the input: error 62.
   Key TakeKey();
 

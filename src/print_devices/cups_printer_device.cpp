@@ -78,7 +78,7 @@ errors::ErrorCode CupsPrinterDevice::BeginJob() {
   // server that is not there.
   if (cups_ == nullptr) cups_ = PrintServer();
   if (cups_ == nullptr) return errors::kDeviceUnavailable;
-  connection_ = std::make_unique<PrintServerConnection>(*cups_, interruption_);
+  connection_ = std::make_unique<PrintServerConnection>(*cups_, waiter_);
   if (!connection_->Open()) return Abandon(errors::kDeviceUnavailable);
   if (const errors::ErrorCode error = CheckDestination(); error != errors::kNoError) {
     return Abandon(error);
@@ -164,7 +164,7 @@ errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {
     // cancel goes on a fresh one. After an interruption there is none: it
     // would be one more exchange, and the server gives up a job whose data
     // stops with its connection.
-    PrintServerConnection cancel(*cups_, interruption_);
+    PrintServerConnection cancel(*cups_, waiter_);
     if (cancel.Open()) {
       cancel.Exchange([cups = cups_, destination = destination_, id = job_id_](http_t* http) {
         return cups->cancel_job(http, destination.c_str(), id, 0);
@@ -195,17 +195,17 @@ void CupsPrinterDevice::EndIfInterrupted() {
   // ends as it is.
   if (interrupted_ && std::uncaught_exceptions() == 0) {
     interrupted_ = false;
-    interruption_.end();
+    device::EndForSignal(waiter_->ending());
   }
 }
 
-std::optional<std::string> PrintServerChoice(const Interruption& interruption) {
+std::optional<std::string> PrintServerChoice(device::Waiter* waiter) {
   const PrintServerLibrary* cups = PrintServer();
   if (cups == nullptr) return std::nullopt;
   std::optional<std::string> name;
   bool interrupted = false;
   {
-    PrintServerConnection connection(*cups, interruption);
+    PrintServerConnection connection(*cups, waiter);
     if (connection.Open()) {
       // Without a name the library chooses as it does for lp: LPDEST,
       // PRINTER, the user's and the system's lpoptions, the server's
@@ -223,7 +223,7 @@ std::optional<std::string> PrintServerChoice(const Interruption& interruption) {
     connection.Close();
     interrupted = connection.interrupted();
   }
-  if (interrupted && interruption.end) interruption.end();
+  if (interrupted) device::EndForSignal(waiter->ending());
   return name;
 }
 

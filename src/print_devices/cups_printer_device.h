@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "device/waiter.h"
 #include "errors/error_code.h"
 #include "print_devices/print_server_connection.h"
 #include "printer/printer_device.h"
@@ -22,12 +23,10 @@ struct PrintServerLibrary;
 // answer, and a signal that ends the program ends every wait at once.
 class CupsPrinterDevice final : public PrinterDevice {
  public:
-  // Its waits watch `interruption` too.
+  // It waits through waiter (nullptr: one that watches no signals).
   explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName,
-                             Interruption interruption = {})
-      : destination_(std::move(destination)),
-        job_name_(std::move(job_name)),
-        interruption_(std::move(interruption)) {}
+                             device::Waiter* waiter = nullptr)
+      : destination_(std::move(destination)), job_name_(std::move(job_name)), waiter_(waiter) {}
   ~CupsPrinterDevice() override { Close(); }
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
@@ -61,15 +60,15 @@ class CupsPrinterDevice final : public PrinterDevice {
   int job_id_ = 0;
   // The bytes of the line being printed: the server gets each line whole.
   std::string line_;
-  Interruption interruption_;
+  device::Waiter* waiter_ = nullptr;
   bool interrupted_ = false;
 };
 
 // The destination the print server's client library chooses for this user,
 // as it does for lp; nullopt when it names none or the server does not
-// answer within the patience. Its waits watch `interruption`; when that says
-// the program is to end, it ends it once the connection is dropped.
-std::optional<std::string> PrintServerChoice(const Interruption& interruption);
+// answer within the patience. It waits through waiter; a signal that ends
+// the program ends it once the connection is dropped.
+std::optional<std::string> PrintServerChoice(device::Waiter* waiter);
 
 }  // namespace printer
 

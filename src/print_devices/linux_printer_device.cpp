@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
 namespace printer {
 namespace {
@@ -128,31 +127,24 @@ errors::ErrorCode LinuxPrinterDevice::Write(std::uint8_t byte) {
 }
 
 bool LinuxPrinterDevice::WaitForPrinter(std::chrono::milliseconds wait, bool pause) {
-  const auto until = std::chrono::steady_clock::now() + wait;
+  device::Waiter alone;
+  device::Waiter& waiter = waiter_ != nullptr ? *waiter_ : alone;
+  const device::Micros until =
+      device::DeadlineIn(std::chrono::duration_cast<std::chrono::microseconds>(wait).count());
   for (;;) {
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    pollfd fds[2] = {{fd_, POLLOUT, 0}, {interruption_.fd, POLLIN, 0}};
-    pollfd* first = pause ? &fds[1] : &fds[0];
-    const nfds_t count = (pause ? 0 : 1) + (interruption_.fd >= 0 ? 1 : 0);
-    if (count == 0) {
-      std::this_thread::sleep_for(std::max<std::chrono::milliseconds>(left, {}));
-      return false;
-    }
-    const int ready = ::poll(
-        first, count, static_cast<int>(std::max<std::chrono::milliseconds>(left, {}).count()));
-    if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
-      if (interruption_.settle()) {
+    pollfd printer{fd_, POLLOUT, 0};
+    const device::Waiter::Woken woken = waiter.Wait(&printer, pause ? 0 : 1, until);
+    if (woken == device::Waiter::Woken::kSignal) {
+      if (const int sig = waiter.ending()) {
         // The program ends here: the printer is let go first.
         Close();
-        interruption_.end();
+        device::EndForSignal(sig);
       }
-      // A resize or a stop: the printer is waited for as before.
-      if (std::chrono::steady_clock::now() < until) continue;
-      return false;
+      // A resize or a stop, acted on at the next key wait: the printer is
+      // waited for as before.
+      continue;
     }
-    if (ready < 0 && errno == EINTR && std::chrono::steady_clock::now() < until) continue;
-    return !pause && ready > 0;
+    return woken == device::Waiter::Woken::kReady;
   }
 }
 

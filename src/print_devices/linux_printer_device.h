@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "device/waiter.h"
 #include "errors/error_code.h"
 #include "print_devices/found_settings.h"
 #include "printer/printer_device.h"
@@ -23,9 +24,10 @@ class LinuxPrinterDevice final : public PrinterDevice {
  public:
   LinuxPrinterDevice() = default;
   // The printer behind one node, named by the user, instead of the search;
-  // its waits watch `interruption` too.
-  explicit LinuxPrinterDevice(std::string node, Interruption interruption = {})
-      : node_(std::move(node)), interruption_(std::move(interruption)) {}
+  // it waits through waiter (nullptr: one that watches no signals), and a
+  // signal that ends the program ends it from there, the printer let go.
+  explicit LinuxPrinterDevice(std::string node, device::Waiter* waiter = nullptr)
+      : node_(std::move(node)), waiter_(waiter) {}
   ~LinuxPrinterDevice() override { Close(); }
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
@@ -51,7 +53,7 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // A terminal's settings before the device made it raw.
   FoundSettings found_settings_;
   std::string node_;  // empty: the first of the two usual nodes
-  Interruption interruption_;
+  device::Waiter* waiter_ = nullptr;
 };
 
 // What the printer's status lines (LPGETSTATUS) say about a write that

@@ -49,8 +49,8 @@ struct PrintServerConnection::Shared {
   std::atomic<bool> given_up{false};
   // The library's connect reads it between its waits.
   int cancel = 0;
-  // Readable when the work is done: the program's thread polls it beside
-  // the interruption.
+  // Readable when the work is done: the program's thread waits for it
+  // through the waiter, which watches the signals beside it.
   int done_fd = -1;
   // The connection's socket while it is open, so that giving up can shut it
   // down; under socket_mutex, so that it is never one closed meanwhile.
@@ -95,9 +95,8 @@ struct PrintServerConnection::Shared {
   }
 };
 
-PrintServerConnection::PrintServerConnection(const PrintServerLibrary& cups,
-                                             Interruption interruption)
-    : cups_(cups), interruption_(std::move(interruption)), shared_(std::make_shared<Shared>()) {
+PrintServerConnection::PrintServerConnection(const PrintServerLibrary& cups, device::Waiter* waiter)
+    : cups_(cups), waiter_(waiter), shared_(std::make_shared<Shared>()) {
   shared_->done_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (shared_->done_fd < 0) return;
   const sigset_t blocked = SignalsForTheProgram();
@@ -184,14 +183,14 @@ bool PrintServerConnection::Run(std::function<void()> work, bool watch) {
     shared_->deadline = Clock::now() + kServerPatience;
   }
   shared_->wake.notify_one();
-  watch = watch && interruption_.fd >= 0;
+  watch = watch && waiter_ != nullptr && waiter_->signal_fd() >= 0;
   while (watch) {
-    pollfd fds[2] = {{shared_->done_fd, POLLIN, 0}, {interruption_.fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, -1);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) break;  // the interruption cannot be watched: the work alone
-    if ((fds[0].revents & POLLIN) != 0 && AwaitDone(0)) return true;
-    if ((fds[1].revents & POLLIN) != 0 && interruption_.settle()) {
+    pollfd done{shared_->done_fd, POLLIN, 0};
+    const device::Waiter::Woken woken = waiter_->Wait(&done, 1, -1);
+    if (woken == device::Waiter::Woken::kFailed) break;  // the work alone
+    if (woken == device::Waiter::Woken::kReady && AwaitDone(0)) return true;
+    // A resize or a stop waits for the next key wait.
+    if (woken == device::Waiter::Woken::kSignal && waiter_->ending() != 0) {
       GiveUp();
       return false;
     }

@@ -8,6 +8,7 @@
 #include <thread>
 #include <utility>
 
+#include "device/waiter.h"
 #include "printer/printer_device.h"
 
 typedef struct _http_s http_t;
@@ -18,10 +19,10 @@ struct PrintServerLibrary;
 
 // A connection to the print server of the environment (CUPS_SERVER,
 // client.conf) whose exchanges run on a thread of their own while the
-// program's thread watches the interruption. The client library waits as it
+// program's thread waits for it through the program's waiter. The client library waits as it
 // likes, some waits a fixed second that no callback of ours can cut short;
 // a signal that ends the program must not wait for them. So when the
-// interruption says the program is to end, the connection's socket is shut
+// waiter sees a signal that ends the program, the connection's socket is shut
 // down, which ends any wait of the library at once, and the connection is
 // given up: nothing more is exchanged on it, and should the library still
 // not let go, the program ends without it.
@@ -32,7 +33,8 @@ struct PrintServerLibrary;
 // thread, within an exchange.
 class PrintServerConnection {
  public:
-  PrintServerConnection(const PrintServerLibrary& cups, Interruption interruption);
+  // waiter: nullptr for waits that watch no signals.
+  PrintServerConnection(const PrintServerLibrary& cups, device::Waiter* waiter);
   ~PrintServerConnection();
   PrintServerConnection(const PrintServerConnection&) = delete;
   PrintServerConnection& operator=(const PrintServerConnection&) = delete;
@@ -81,7 +83,7 @@ class PrintServerConnection {
  private:
   struct Shared;
 
-  // Runs work on the thread and waits for it, watching the interruption
+  // Runs work on the thread and waits for it, watching the signals
   // unless told not to; false when the connection was given up (before or
   // meanwhile).
   bool Run(std::function<void()> work, bool watch = true);
@@ -91,7 +93,7 @@ class PrintServerConnection {
   bool AwaitDone(int wait_ms);
 
   const PrintServerLibrary& cups_;
-  Interruption interruption_;
+  device::Waiter* waiter_;
   std::shared_ptr<Shared> shared_;
   std::thread thread_;
   http_t* http_ = nullptr;

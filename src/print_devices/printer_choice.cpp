@@ -59,13 +59,13 @@ PrinterProbes SystemProbes() {
 #if ASTAVOLTRIX_PRINT_SERVER
   probes.server_choice = PrintServerChoice;
 #else
-  probes.server_choice = [](const Interruption&) { return std::optional<std::string>(); };
+  probes.server_choice = [](device::Waiter*) { return std::optional<std::string>(); };
 #endif
   return probes;
 }
 
 PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes,
-                            const Interruption& interruption) {
+                            device::Waiter* waiter) {
   if (!request.command_line.empty()) return Named(request.command_line);
   // The print server's library takes its name from the environment as it
   // takes it for lp, but knows nothing of device files: those are told by
@@ -73,8 +73,7 @@ PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& 
   const std::string& environment =
       !request.lpdest_env.empty() ? request.lpdest_env : request.printer_env;
   if (Named(environment).kind == PrinterTarget::Kind::kDeviceFile) return Named(environment);
-  if (std::optional<std::string> name = probes.server_choice(interruption);
-      name && !name->empty()) {
+  if (std::optional<std::string> name = probes.server_choice(waiter); name && !name->empty()) {
     return {PrinterTarget::Kind::kServerDestination, std::move(*name)};
   }
   for (std::string_view node : kDeviceNodes) {
@@ -87,13 +86,13 @@ bool HasPrintServer() { return ASTAVOLTRIX_PRINT_SERVER != 0; }
 
 std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
                                                  const std::string& job_name,
-                                                 const Interruption& interruption) {
+                                                 device::Waiter* waiter) {
   switch (target.kind) {
     case PrinterTarget::Kind::kDeviceFile:
-      return std::make_unique<LinuxPrinterDevice>(target.name, interruption);
+      return std::make_unique<LinuxPrinterDevice>(target.name, waiter);
     case PrinterTarget::Kind::kServerDestination:
 #if ASTAVOLTRIX_PRINT_SERVER
-      return std::make_unique<CupsPrinterDevice>(target.name, job_name, interruption);
+      return std::make_unique<CupsPrinterDevice>(target.name, job_name, waiter);
 #else
       (void)job_name;
       break;
@@ -106,8 +105,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 
 errors::ErrorCode ChosenPrinterDevice::Open() {
   Close();
-  device_ =
-      MakePrinterDevice(ChoosePrinter(request_, probes_, interruption_), job_name_, interruption_);
+  device_ = MakePrinterDevice(ChoosePrinter(request_, probes_, waiter_), job_name_, waiter_);
   return device_->Open();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "device/waiter.h"
 #include "errors/error_code.h"
 #include "printer/printer_device.h"
 
@@ -35,9 +36,9 @@ struct PrinterProbes {
   // Whether the node exists and opens for writing now.
   std::function<bool(std::string_view path)> device_opens;
   // The destination the print server's client library chooses for this
-  // user, waits watching the interruption; nullopt when no server answers
-  // or it names none.
-  std::function<std::optional<std::string>(const Interruption&)> server_choice;
+  // user, waiting through the waiter; nullopt when no server answers or it
+  // names none.
+  std::function<std::optional<std::string>(device::Waiter*)> server_choice;
 };
 
 // The probes of the running system.
@@ -50,18 +51,18 @@ PrinterProbes SystemProbes();
 // /dev/usb/lp0, where it opens; none. A name with a '/' is a device file,
 // any other a destination of the print server.
 PrinterTarget ChoosePrinter(const PrinterRequest& request, const PrinterProbes& probes,
-                            const Interruption& interruption = {});
+                            device::Waiter* waiter = nullptr);
 
 // Whether this build can print to print-server destinations.
 bool HasPrintServer();
 
-// The printer device for a target, its waits watching interruption; a
+// The printer device for a target, waiting through waiter; a
 // destination without print-server support, or no target at all, gives a
 // device that is never there. The job name is the title of the print
 // server's jobs.
 std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
                                                  const std::string& job_name = kReportJobName,
-                                                 const Interruption& interruption = {});
+                                                 device::Waiter* waiter = nullptr);
 
 // The device the channel writes to: the choice is made afresh at every
 // open, so that a printer switched on, plugged in or set up after the
@@ -69,11 +70,11 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 class ChosenPrinterDevice final : public PrinterDevice {
  public:
   ChosenPrinterDevice(PrinterRequest request, PrinterProbes probes,
-                      std::string job_name = kReportJobName, Interruption interruption = {})
+                      std::string job_name = kReportJobName, device::Waiter* waiter = nullptr)
       : request_(std::move(request)),
         probes_(std::move(probes)),
         job_name_(std::move(job_name)),
-        interruption_(std::move(interruption)) {}
+        waiter_(waiter) {}
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
@@ -85,7 +86,7 @@ class ChosenPrinterDevice final : public PrinterDevice {
   PrinterRequest request_;
   PrinterProbes probes_;
   std::string job_name_;
-  Interruption interruption_;
+  device::Waiter* waiter_ = nullptr;
   std::unique_ptr<PrinterDevice> device_;
 };
 

@@ -90,7 +90,7 @@ TEST(PrinterChoiceTest, FirstNamedOrFoundPrinterWins) {
        true},
       {"nothing at all", {}, {}, std::nullopt, {}, true, true},
   };
-  const Interruption interruption{42, nullptr, nullptr};
+  device::Waiter waiter(42);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<std::string> probed;
@@ -100,29 +100,30 @@ TEST(PrinterChoiceTest, FirstNamedOrFoundPrinterWins) {
       probed.emplace_back(path);
       return c.opening_nodes.contains(std::string(path));
     };
-    probes.server_choice = [&](const Interruption& watched) {
+    probes.server_choice = [&](device::Waiter* watched) {
       ++server_asked;
-      // The library's waits watch what the device's would.
-      EXPECT_EQ(watched.fd, 42);
+      // The library's waits go where the device's would.
+      EXPECT_EQ(watched, &waiter);
       return c.server_choice;
     };
-    EXPECT_EQ(ChoosePrinter(c.request, probes, interruption), c.expected);
+    EXPECT_EQ(ChoosePrinter(c.request, probes, &waiter), c.expected);
     EXPECT_EQ(server_asked, c.server_asked ? 1 : 0);
     EXPECT_EQ(!probed.empty(), c.nodes_probed);
   }
 }
 
-TEST(PrinterChoiceTest, TheChosenDeviceAsksTheServerWatchingItsInterruption) {
+TEST(PrinterChoiceTest, TheChosenDeviceAsksTheServerThroughItsWaiter) {
   PrinterProbes probes;
-  int watched_fd = -1;
+  device::Waiter waiter(42);
+  device::Waiter* watched = nullptr;
   probes.device_opens = [](std::string_view) { return false; };
-  probes.server_choice = [&](const Interruption& watched) {
-    watched_fd = watched.fd;
+  probes.server_choice = [&](device::Waiter* asked) {
+    watched = asked;
     return std::optional<std::string>();
   };
-  ChosenPrinterDevice device({}, probes, kReportJobName, Interruption{42, nullptr, nullptr});
+  ChosenPrinterDevice device({}, probes, kReportJobName, &waiter);
   EXPECT_EQ(device.Open(), errors::kDeviceUnavailable);
-  EXPECT_EQ(watched_fd, 42);
+  EXPECT_EQ(watched, &waiter);
 }
 
 TEST(PrinterChoiceTest, NoTargetIsNeverThere) {

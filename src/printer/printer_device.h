@@ -2,7 +2,6 @@
 #define ASTAVOLTRIX_PRINTER_PRINTER_DEVICE_H_
 
 #include <cstdint>
-#include <functional>
 
 #include "errors/error_code.h"
 
@@ -15,19 +14,6 @@ enum class TextEncoding { kCodePage437, kUtf8 };
 // The titles under which a print server lists the two kinds of job.
 inline constexpr char kReportJobName[] = "Astavoltrix report";
 inline constexpr char kScreenJobName[] = "Astavoltrix screen";
-
-// What a device's waits watch besides the printer, so that a printout never
-// holds up what must not wait for it (a signal that ends the program): a
-// descriptor that turns readable when something has come, and what to do
-// then. The composition root gives it; the device knows nothing more.
-struct Interruption {
-  int fd = -1;  // -1: nothing to watch
-  // Deals with what came; true when the program is to end, which `end`
-  // then does. Never throws: it may run inside a library's callback.
-  std::function<bool()> settle;
-  // Ends the program (by throwing); the device has dropped what it held.
-  std::function<void()> end;
-};
 
 // The printer itself, one byte at a time. A failure comes back as the
 // run-time error it stands for (24, 25, 27, 57, 68); the channel raises it.

@@ -1,6 +1,4 @@
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "runtime/runtime.h"
 
@@ -12,7 +10,7 @@ namespace {
 
 constexpr std::string_view kModuleName = "ASTAVOL1";
 // Long enough that a key already on its way does not answer the prompt.
-constexpr auto kKeyPromptPause = std::chrono::milliseconds(250);
+constexpr int kKeyPromptPauseMs = 250;
 
 bool HasFullReport(ErrorCode code) {
   return errors::IsOrdinary(code) || code == errors::kStringSpaceCorrupt ||
@@ -42,7 +40,7 @@ void Runtime::KeyPrompt() {
   console_.WriteRawLineEnd();
   console_.WriteRaw("Hit any key to return to system");
   console_.Flush();
-  std::this_thread::sleep_for(kKeyPromptPause);
+  console_.Pause(kKeyPromptPauseMs);
   console_.DiscardKeys();
   try {
     console_.TakeKey();

@@ -1,12 +1,11 @@
 #ifndef ASTAVOLTRIX_TERMINAL_HANDSHAKE_H_
 #define ASTAVOLTRIX_TERMINAL_HANDSHAKE_H_
 
-#include <functional>
 #include <optional>
-#include <string_view>
 #include <vector>
 
-#include "vt/key_decoder.h"
+#include "terminal/session.h"
+#include "vt/key_stream.h"
 #include "vt/kitty_keyboard.h"
 
 namespace terminal {
@@ -25,16 +24,14 @@ struct Handshake {
   std::vector<vt::InputEvent> typed_ahead;
 };
 
-// Asks the terminal (through write) where its cursor is and whether it
-// speaks the kitty keyboard protocol, and reads the answers from input_fd
-// through decoder. The primary device attributes are asked last: every
-// terminal answers those, so their answer ends the wait; a terminal that
-// answers nothing costs half a second. While it waits, signal_fd (-1: none)
-// is watched too: when it is readable, take_signals is called, which may
-// end the program by throwing.
-Handshake QueryTerminal(int input_fd, vt::KeyDecoder& decoder,
-                        const std::function<void(std::string_view)>& write, int signal_fd,
-                        const std::function<void()>& take_signals);
+// Asks the session's terminal where its cursor is and whether it speaks the
+// kitty keyboard protocol, and reads the answers from its input through
+// keys, which decodes them with whatever was typed meanwhile. The primary
+// device attributes are asked last: every terminal answers those, so their
+// answer ends the wait; a terminal that answers nothing costs half a
+// second. A signal that ends the program ends it from here; the others wait
+// in the session's waiter, for the first key wait.
+Handshake QueryTerminal(Session& session, vt::KeyStream& keys);
 
 }  // namespace terminal
 

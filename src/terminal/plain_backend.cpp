@@ -1,7 +1,5 @@
 #include "terminal/plain_backend.h"
 
-#include <signal.h>
-
 #include <algorithm>
 #include <string>
 
@@ -13,23 +11,13 @@ constexpr console::Key kEnter{'\r', 0};
 
 }  // namespace
 
+// The terminal's bytes one at a time, a line feed for Enter: in its line
+// mode the terminal hands them over a line at a time. The echo of the typing
+// follows the prompt on its row, so the prompt goes out with its blank.
 PlainBackend::PlainBackend(Session& session, bool utf8)
-    : session_(session),
-      echoed_(session.input_is_terminal()),
-      // The terminal's bytes one at a time, a line feed for Enter: in its
-      // line mode the terminal hands them over a line at a time.
-      keys_(session.input_fd(), /*is_terminal=*/false,
-            {.take_signals = [&session] { session.TakeSignals(); },
-             .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
-      // The terminal stops the program itself (its suspend key is a signal
-      // in line mode); nothing is drawn to retake after, but the shell has
-      // written its lines meanwhile, so the prompt waiting for an answer is
-      // shown again on a line of its own.
-      jobs_(session, keys_,
-            {.retake = [this] { transcript_.LineTaken(); }, .repaint = [this] { Show(); }}),
-      // The echo of the typing follows the prompt on its row, so the prompt
-      // goes out with its blank.
-      transcript_({.utf8 = utf8, .open_line_blanks = echoed_}) {
+    : LinesBackend(session, /*decodes=*/false,
+                   {.utf8 = utf8, .open_line_blanks = session.input_is_terminal()}),
+      echoed_(session.input_is_terminal()) {
   session_.set_farewell({.last_words = [this](std::string& out) {
     if (screen_ != nullptr) transcript_.Finish(*screen_, out);
   }});
@@ -40,10 +28,7 @@ PlainBackend::~PlainBackend() {
   session_.set_farewell({});
 }
 
-void PlainBackend::Prepare() {
-  session_.WatchSignals(session_.output_fd());
-  keys_.set_signal_fd(session_.signal_fd());
-}
+void PlainBackend::Prepare() { session_.WatchSignals(session_.output_fd()); }
 
 void PlainBackend::Show() {
   if (screen_ == nullptr) return;
@@ -56,18 +41,6 @@ void PlainBackend::Show() {
 void PlainBackend::Flush(const console::Screen& screen) {
   screen_ = &screen;
   Show();
-}
-
-void PlainBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
-  field_.reset();
-  line_typed_ = false;
-  transcript_.Raw(screen, text);
-}
-
-void PlainBackend::WriteRawLineEnd(const console::Screen& screen) {
-  field_.reset();
-  line_typed_ = false;
-  transcript_.RawLineEnd(screen);
 }
 
 void PlainBackend::OnBell() {
@@ -85,11 +58,6 @@ void PlainBackend::OnLineEnd() {
   if (typed && !echoed_) Show();
 }
 
-void PlainBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
-  line_typed_ = true;
-  if (screen_ != nullptr) field_ = vt::EditedField::At(*screen_, text, cursor);
-}
-
 void PlainBackend::EndField(bool after_line_end) {
   if (!field_) return;
   const vt::EditedField field = *field_;
@@ -100,12 +68,12 @@ void PlainBackend::EndField(bool after_line_end) {
 }
 
 console::KeysRead PlainBackend::Pump(int timeout_ms) {
-  console::KeysRead keys = keys_.Pump(timeout_ms);
+  console::KeysRead keys = SessionBackend::Pump(timeout_ms);
   if (!echoed_ || field_ || keys.key_downs.empty()) return keys;
   // A key wait: the terminal sends nothing before Enter, so a key comes
   // with the rest of its line, which is not typed ahead but goes with it.
   while (keys.key_downs.back() != kEnter) {
-    const console::KeysRead rest = keys_.Pump(-1);
+    const console::KeysRead rest = SessionBackend::Pump(-1);
     if (rest.ended) {
       keys.ended = true;
       break;

@@ -3,15 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
-#include "console/backend.h"
-#include "vt/edited_field.h"
-#include "terminal/job_control.h"
-#include "terminal/key_source.h"
+#include "terminal/lines_backend.h"
 #include "terminal/session.h"
-#include "vt/transcript.h"
 
 namespace terminal {
 
@@ -23,7 +18,7 @@ namespace terminal {
 // editor takes a line as typed, a key wait the first key of a line (Enter
 // alone is Enter) and the rest of that line goes. Redirected keys are read as
 // a stream's are, and the lines typed are then written as finished lines.
-class PlainBackend : public console::ConsoleBackend {
+class PlainBackend : public LinesBackend {
  public:
   // session outlives the backend; utf8: the locale's, for the glyphs.
   PlainBackend(Session& session, bool utf8);
@@ -33,10 +28,7 @@ class PlainBackend : public console::ConsoleBackend {
 
   void Prepare();
 
-  void Open(console::Screen& screen) override { screen_ = &screen; }
   void Flush(const console::Screen& screen) override;
-  void WriteRaw(const console::Screen& screen, std::string_view text) override;
-  void WriteRawLineEnd(const console::Screen& screen) override;
   void Release(const console::Screen&) override { session_.GiveBack(true); }
   // Lines are read as the program asks for keys, as redirected input is.
   bool live_input() const override { return false; }
@@ -50,9 +42,14 @@ class PlainBackend : public console::ConsoleBackend {
     EndField(false);
     line_typed_ = false;
   }
-  void OnLineEdited(std::string_view text, std::size_t cursor) override;
 
  private:
+  // The terminal stops the program itself (its suspend key is a signal in
+  // line mode); nothing is drawn to retake after, but the shell has written
+  // its lines meanwhile, so the prompt waiting for an answer is shown again
+  // on a line of its own.
+  void Retake() override { transcript_.LineTaken(); }
+  void Repaint() override { Show(); }
   // The rows final so far, sent.
   void Show();
   // The editor's line is done: the terminal has echoed it already, up to
@@ -60,16 +57,8 @@ class PlainBackend : public console::ConsoleBackend {
   // editor's line end has moved the position past it).
   void EndField(bool after_line_end);
 
-  Session& session_;
   // The keys are the terminal's, in its own line mode: it echoes them.
   bool echoed_;
-  KeySource keys_;
-  JobControl jobs_;
-  vt::Transcript transcript_;
-  const console::Screen* screen_ = nullptr;
-  std::optional<vt::EditedField> field_;
-  // The editor has a line whose line end has not come yet.
-  bool line_typed_ = false;
 };
 
 }  // namespace terminal

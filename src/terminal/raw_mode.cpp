@@ -1,5 +1,6 @@
 #include "terminal/raw_mode.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace terminal {
@@ -17,13 +18,22 @@ termios RawSettings(const termios& found, bool keep_output_processing) {
   return raw;
 }
 
-bool EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing) {
+std::optional<CookedInput> EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing) {
   termios found{};
-  if (!isatty(fd) || tcgetattr(fd, &found) != 0) return false;
+  if (!isatty(fd) || tcgetattr(fd, &found) != 0) return std::nullopt;
   const termios raw = RawSettings(found, keep_output_processing);
-  if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return false;
+  if (tcsetattr(fd, TCSADRAIN, &raw) != 0) return std::nullopt;
   undo.PushSettings(fd, found, raw);
-  return true;
+  // Asked after the change: until it, while the output drained, keys were
+  // still typed in the old mode. Only those that come in the instant
+  // between are counted wrong.
+  CookedInput cooked;
+  int waiting = 0;
+  if (ioctl(fd, FIONREAD, &waiting) == 0 && waiting > 0) {
+    cooked.count = static_cast<std::size_t>(waiting);
+  }
+  cooked.line_feed_is_enter = (found.c_iflag & ICRNL) != 0 && (found.c_iflag & IGNCR) == 0;
+  return cooked;
 }
 
 bool EnterRawOutput(int fd, UndoStack& undo) {

@@ -3,6 +3,9 @@
 
 #include <termios.h>
 
+#include <cstddef>
+#include <optional>
+
 #include "terminal/undo_stack.h"
 
 namespace terminal {
@@ -14,9 +17,18 @@ namespace terminal {
 // that others write to it (a tee behind the program) into line ends.
 termios RawSettings(const termios& found, bool keep_output_processing = false);
 
+// What the input held as it left the terminal's line mode: keys typed
+// before, which the terminal has echoed and changed as its settings said
+// (a carriage return made a line feed).
+struct CookedInput {
+  std::size_t count = 0;
+  bool line_feed_is_enter = false;
+};
+
 // Switches terminal fd to raw mode and pushes what gives its settings back.
-// False when fd is not a terminal or refuses the change.
-bool EnterRawMode(int fd, UndoStack& undo, bool keep_output_processing = false);
+// None when fd is not a terminal or refuses the change.
+std::optional<CookedInput> EnterRawMode(int fd, UndoStack& undo,
+                                        bool keep_output_processing = false);
 
 // The output side alone, for a terminal the program draws on while its keys
 // come from elsewhere: no output processing, so that a line feed moves the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "errors/program_end.h"
@@ -19,8 +20,6 @@ namespace {
 // the bytes that restore it: long enough for one that reads again at once,
 // short enough that one that reads nothing does not keep the program alive.
 constexpr vt::Micros kRestorePatience = 300'000;
-
-bool EndsTheProgram(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
 
 // A description of the output of its own, opened not to block: a write can
 // then wait for the terminal and for the signal pipe together, while the
@@ -54,6 +53,7 @@ Session::Session(int input_fd, int output_fd)
   // The signal pipe first, before anything else takes the low descriptors:
   // where few may be opened, the output's own description does without.
   signals_.Open();
+  waiter_.set_signal_fd(signals_.fd());
   if (const int own = OwnOutput(output_fd); own >= 0) output_fd_ = own;
 }
 
@@ -67,11 +67,16 @@ Session::~Session() {
 
 bool Session::EnterRawInput(bool keep_output_processing) {
   if (!input_is_terminal_) return true;
-  return EnterRawMode(input_fd_, undo_, keep_output_processing);
+  const std::optional<CookedInput> cooked = EnterRawMode(input_fd_, undo_, keep_output_processing);
+  if (!cooked) return false;
+  cooked_input_ = cooked->count;
+  cooked_line_feed_is_enter_ = cooked->line_feed_is_enter;
+  return true;
 }
 
 void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
   signals_.Install(&undo_, crash_output_fd, crash_line_end);
+  waiter_.set_signal_fd(signals_.fd());
 }
 
 void Session::NoteFailure(WriteEnd end) {
@@ -82,8 +87,8 @@ void Session::Write(std::string_view bytes) {
   const bool outer = !writing_;
   writing_ = true;
   WriteEnd end;
-  while ((end = WriteAll(output_fd_, bytes, -1, signals_.fd())) == WriteEnd::kSignalled) {
-    TakeSignalsDeferred();
+  while ((end = WriteAll(output_fd_, bytes, -1, &waiter_)) == WriteEnd::kSignalled) {
+    EndIfEnding();
   }
   NoteFailure(end);
   if (outer) writing_ = false;
@@ -96,7 +101,7 @@ void Session::WriteEcho(int fd, std::string_view bytes) {
     WriteAll(fd, bytes, DeadlineIn(kRestorePatience));
     return;
   }
-  while (WriteAll(fd, bytes, -1, signals_.fd()) == WriteEnd::kSignalled) TakeSignalsDeferred();
+  while (WriteAll(fd, bytes, -1, &waiter_) == WriteEnd::kSignalled) EndIfEnding();
 }
 
 bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
@@ -107,17 +112,12 @@ bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
   while (!bytes.empty()) {
     const std::size_t before = bytes.size();
     const WriteEnd end =
-        WriteAll(output_fd_, bytes, patience < 0 ? -1 : DeadlineIn(patience), signals_.fd());
+        WriteAll(output_fd_, bytes, patience < 0 ? -1 : DeadlineIn(patience), &waiter_);
     if (end == WriteEnd::kSignalled) {
       // Nothing may be thrown from here: the undo stack is half given back.
-      // One that ends the program ends it once the rest is given back.
-      while (const int sig = signals_.Take()) {
-        if (EndsTheProgram(sig)) {
-          ending = sig;
-        } else {
-          deferred_signals_.push_back(sig);
-        }
-      }
+      // One that ends the program ends it once the rest is given back; the
+      // others wait in the waiter's events.
+      ending = waiter_.ending();
       if (ending != 0) break;
       continue;
     }
@@ -165,10 +165,10 @@ void Session::GiveBack(bool may_throw) {
   undo_.Clear();
   released_ = true;
   signals_.Uninstall();
+  waiter_.set_signal_fd(-1);
 }
 
 void Session::EndBySignal(int sig) {
-  ending_signal_ = sig;
   ending_ = true;
   for_good_ = true;
   if (!released_) {
@@ -194,6 +194,7 @@ void Session::EndBySignal(int sig) {
     undo_.Clear();
     released_ = true;
     signals_.Uninstall();
+    waiter_.set_signal_fd(-1);
   }
   // In a destructor nothing may be thrown; every owner of the program's
   // state has closed what it holds by then.
@@ -201,47 +202,6 @@ void Session::EndBySignal(int sig) {
   // The program ends as that signal would have ended it once every owner of
   // its state has closed what it holds.
   throw errors::ProgramEnd{128 + sig, sig};
-}
-
-void Session::HandleOther(int sig) {
-  if (other_signals_) other_signals_(sig);
-}
-
-void Session::TakeSignalsDeferred() {
-  while (const int sig = signals_.Take()) {
-    if (EndsTheProgram(sig)) EndBySignal(sig);
-    deferred_signals_.push_back(sig);
-  }
-}
-
-void Session::TakeSignals() {
-  std::vector<int> deferred;
-  deferred.swap(deferred_signals_);
-  for (int sig : deferred) HandleOther(sig);
-  while (const int sig = signals_.Take()) {
-    if (EndsTheProgram(sig)) EndBySignal(sig);
-    HandleOther(sig);
-  }
-}
-
-bool Session::SettleSignals() {
-  if (ending_signal_ != 0) return true;
-  try {
-    std::vector<int> deferred;
-    deferred.swap(deferred_signals_);
-    for (int sig : deferred) HandleOther(sig);
-    while (const int sig = signals_.Take()) {
-      if (EndsTheProgram(sig)) {
-        ending_signal_ = sig;
-        return true;
-      }
-      HandleOther(sig);
-    }
-  } catch (const errors::ProgramEnd&) {
-    // A signal that ends the program came while a repaint waited for the
-    // terminal; the terminal is given back already.
-  }
-  return ending_signal_ != 0;
 }
 
 }  // namespace terminal

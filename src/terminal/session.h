@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "device/waiter.h"
 #include "terminal/signal_watch.h"
 #include "terminal/undo_stack.h"
 #include "terminal/write_all.h"
@@ -13,11 +13,13 @@
 namespace terminal {
 
 // The program's hold on its input and output: the descriptors, the undo
-// stack that gives every change back, the signal pipe, and the one write
-// path, whose policy is that a full output is waited for with the signals
-// watched, and that a signal which ends the program gives the terminal back
-// and ends it from wherever it is seen. A backend shows the screen through
-// it; the parts that read keys and stop the program as a job use it too.
+// stack that gives every change back, the signal pipe and the one waiter
+// that watches it, and the one write path, whose policy is that a full
+// output is waited for with the signals watched, and that a signal which
+// ends the program gives the terminal back and ends it from there; the
+// others wait in the waiter's events for the backend's next key wait. A
+// backend shows the screen through it and reads the keys through its
+// waiter; the printer devices wait through the waiter too.
 class Session {
  public:
   // What the output shows as the terminal is given back.
@@ -52,36 +54,30 @@ class Session {
   bool ending_by_signal() const { return ending_; }
 
   void set_farewell(Farewell farewell) { farewell_ = std::move(farewell); }
-  // Where the signals that do not end the program go (a resize, a stop, a
-  // continue): the job control's. Without one they are passed over.
-  void set_other_signals(std::function<void(int)> handle) { other_signals_ = std::move(handle); }
+  // Every wait of the program on a descriptor, and the signals it saw.
+  device::Waiter& waiter() { return waiter_; }
 
   // Raw mode when the input is a terminal. False when it refuses.
   bool EnterRawInput(bool keep_output_processing = false);
+  // How many bytes the input held as it left the terminal's line mode,
+  // typed (and echoed) before, and whether a line feed among them is Enter.
+  std::size_t cooked_input() const { return cooked_input_; }
+  bool cooked_line_feed_is_enter() const { return cooked_line_feed_is_enter_; }
   // From here on signals are taken at the waits; a crash writes
   // crash_line_end (static bytes) to crash_output_fd (-1: none) and replays
   // the undo stack.
   void WatchSignals(int crash_output_fd, std::string_view crash_line_end = kCrashLineEnd);
-  // Readable when a signal has come; -1 once they are no longer watched.
-  int signal_fd() const { return signals_.fd(); }
   // Why signals cannot be watched (an errno value: too few descriptors);
   // 0 when they can. The pipe is made first of all, with the session.
   int signal_error() const { return signals_.open_error(); }
   // Whether the program can stop as a job (its shell does job control).
   bool can_stop() const { return signals_.can_stop(); }
 
-  // Takes what came, those deferred first: one that ends the program ends
-  // it (ProgramEnd), the others go to their handler.
-  void TakeSignals();
-  // Takes the signals that came while waiting for something that cannot be
-  // interrupted by a repaint or a stop (a write, the start-up query): one
-  // that ends the program ends it; the rest wait for the next TakeSignals.
-  void TakeSignalsDeferred();
-  // As TakeSignals, but a signal that ends the program is only kept, for
-  // EndBySignal: true when one has come. Never throws.
-  bool SettleSignals();
-  // Ends the program for the signal SettleSignals found.
-  [[noreturn]] void EndBySignal() { EndBySignal(ending_signal_); }
+  // After a wait of its own that a signal ended: one that ends the program
+  // ends it; the rest wait in the waiter's events.
+  void EndIfEnding() {
+    if (const int sig = waiter_.ending()) EndBySignal(sig);
+  }
   // Ends the program as sig would: the terminal given back at once and
   // without waiting long for it, ProgramEnd thrown (in a destructor the
   // process ends by sig from here).
@@ -95,7 +91,7 @@ class Session {
   }
   // Writes all of bytes, or what an output that is gone still takes. While
   // the output waits, signals are watched: one that ends the program ends it
-  // from here (ProgramEnd); the others wait for the next TakeSignals.
+  // from here (ProgramEnd); the others wait in the waiter's events.
   void Write(std::string_view bytes);
   // Writes bytes to another description of the terminal (the typing's
   // echo on the keys' terminal), or what a terminal that is gone takes, as
@@ -115,7 +111,6 @@ class Session {
   void GiveBack(bool may_throw);
 
  private:
-  void HandleOther(int sig);
   void NoteFailure(WriteEnd end);
   // The bytes that give the terminal back, never waiting long for one that
   // takes nothing; false when not all of them went out. Throws nothing: a
@@ -140,12 +135,12 @@ class Session {
   bool for_good_ = false;
   int output_error_ = 0;
   bool may_throw_ = true;
-  int ending_signal_ = 0;
-  std::vector<int> deferred_signals_;
+  std::size_t cooked_input_ = 0;
+  bool cooked_line_feed_is_enter_ = false;
   Farewell farewell_;
-  std::function<void(int)> other_signals_;
   UndoStack undo_;
   SignalWatch signals_;
+  device::Waiter waiter_;
   std::string out_;
 };
 

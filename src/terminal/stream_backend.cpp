@@ -1,7 +1,6 @@
 #include "terminal/stream_backend.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,14 +12,7 @@
 namespace terminal {
 
 StreamBackend::StreamBackend(Session& session, bool utf8)
-    : session_(session),
-      keys_(session.input_fd(), session.input_is_terminal(),
-            {.take_signals = [&session] { session.TakeSignals(); },
-             .hung_up = [&session] { session.EndBySignal(SIGHUP); }}),
-      // Nothing drawn to retake after a stop or a resize: shown anew are the
-      // text so far and the echo.
-      jobs_(session, keys_, {.repaint = [this] { Show(); }}),
-      transcript_({.utf8 = utf8}) {
+    : LinesBackend(session, session.input_is_terminal(), {.utf8 = utf8}) {
   session_.set_farewell({.last_frame = [this](std::string&) { AppendFarewell(); },
                          .last_words = [this](std::string&) { AppendLastWords(); }});
 }
@@ -55,8 +47,8 @@ bool StreamBackend::Prepare() {
     }
   }
   session_.WatchSignals(-1);
-  keys_.set_signal_fd(session_.signal_fd());
-  jobs_.TakeSuspendKey();
+  keys_.stream().TakeCooked(session_.cooked_input(), session_.cooked_line_feed_is_enter());
+  TakeSuspendKey();
   return true;
 }
 
@@ -107,18 +99,6 @@ void StreamBackend::AppendLastWords() {
 
 void StreamBackend::AppendFarewell() { WipeEcho(); }
 
-void StreamBackend::WriteRaw(const console::Screen& screen, std::string_view text) {
-  field_.reset();
-  line_typed_ = false;
-  transcript_.Raw(screen, text);
-}
-
-void StreamBackend::WriteRawLineEnd(const console::Screen& screen) {
-  field_.reset();
-  line_typed_ = false;
-  transcript_.RawLineEnd(screen);
-}
-
 void StreamBackend::OnLineEnd() {
   field_.reset();
   if (!line_typed_) return;
@@ -127,11 +107,6 @@ void StreamBackend::OnLineEnd() {
   // what follows may clear the screen before any wait (an empty or zero R1
   // goes straight to the farewell).
   Show();
-}
-
-void StreamBackend::OnLineEdited(std::string_view text, std::size_t cursor) {
-  line_typed_ = true;
-  if (screen_ != nullptr) field_ = vt::EditedField::At(*screen_, text, cursor);
 }
 
 }  // namespace terminal

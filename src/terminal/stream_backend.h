@@ -3,17 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "console/backend.h"
-#include "vt/edited_field.h"
-#include "terminal/job_control.h"
-#include "terminal/key_source.h"
-#include "vt/line_echo.h"
+#include "terminal/lines_backend.h"
 #include "terminal/session.h"
-#include "vt/transcript.h"
+#include "vt/line_echo.h"
 
 namespace terminal {
 
@@ -22,7 +17,7 @@ namespace terminal {
 // come from input_fd, which may still be a terminal: then the line being
 // edited is shown there as it is typed, and the program is a job of its
 // shell.
-class StreamBackend : public console::ConsoleBackend {
+class StreamBackend : public LinesBackend {
  public:
   // session outlives the backend; utf8: the locale's, for the glyphs.
   StreamBackend(Session& session, bool utf8);
@@ -34,13 +29,9 @@ class StreamBackend : public console::ConsoleBackend {
   bool Prepare();
 
   void Flush(const console::Screen& screen) override;
-  void WriteRaw(const console::Screen& screen, std::string_view text) override;
-  void WriteRawLineEnd(const console::Screen& screen) override;
-  void Open(console::Screen& screen) override { screen_ = &screen; }
   void Release(const console::Screen&) override { session_.GiveBack(true); }
   bool live_input() const override { return session_.input_is_terminal(); }
   bool interactive() const override { return false; }
-  console::KeysRead Pump(int timeout_ms) override { return keys_.Pump(timeout_ms); }
 
   // A beep is no byte of the text: nothing to do for it.
   void OnCharacter(std::uint8_t) override { field_.reset(); }
@@ -49,9 +40,11 @@ class StreamBackend : public console::ConsoleBackend {
     field_.reset();
     line_typed_ = false;
   }
-  void OnLineEdited(std::string_view text, std::size_t cursor) override;
 
  private:
+  // Nothing drawn to retake after a stop or a resize: shown anew are the
+  // text so far and the echo.
+  void Repaint() override { Show(); }
   // At the end and at a stop the echo goes, so that the terminal is left as
   // the lines sent make it.
   void AppendFarewell();
@@ -66,11 +59,6 @@ class StreamBackend : public console::ConsoleBackend {
   int EchoWidth() const;
   std::string& out() { return session_.out(); }
 
-  Session& session_;
-  KeySource keys_;
-  JobControl jobs_;
-  vt::Transcript transcript_;
-  const console::Screen* screen_ = nullptr;
   // The output's unfinished line as sent: what a tee has shown of its row.
   std::string sent_open_line_;
   // The keys' terminal, opened for writing; -1 when the keys are redirected.
@@ -80,10 +68,6 @@ class StreamBackend : public console::ConsoleBackend {
   // keys' terminal; a file cannot.
   bool copied_back_ = true;
   vt::LineEcho echo_;
-  // The editor's field while it waits for a key.
-  std::optional<vt::EditedField> field_;
-  // The editor has a line whose line end has not come yet.
-  bool line_typed_ = false;
 };
 
 }  // namespace terminal

@@ -12,20 +12,7 @@
 namespace terminal {
 
 TerminalBackend::TerminalBackend(Session& session, vt::TerminalTraits traits)
-    : session_(session),
-      traits_(traits),
-      renderer_(traits_),
-      keys_(session.input_fd(), session.input_is_terminal(),
-            {.take_signals = [&session] { session.TakeSignals(); },
-             .hung_up = [&session] { session.EndBySignal(SIGHUP); },
-             // Typed keys only: redirected input is no answer to what the
-             // screen shows.
-             .holds_keys =
-                 [this] { return session_.input_is_terminal() && renderer_.shows_notice(); }}),
-      jobs_(session, keys_,
-            {.retake = [this] { Retake(); },
-             .resized = [this] { Retake(); },
-             .repaint = [this] { Repaint(); }}) {
+    : SessionBackend(session, session.input_is_terminal()), traits_(traits), renderer_(traits_) {
   session_.set_farewell({.last_frame = [this](std::string& out) { AppendFarewell(out); }});
 }
 
@@ -54,8 +41,8 @@ bool TerminalBackend::Prepare() {
   // background, as everything below the last words has at an end.
   static constexpr std::string_view kCrashLineEndInOwnColours = "\x18\x1b[0m\r\n";
   session_.WatchSignals(session_.output_fd(), kCrashLineEndInOwnColours);
-  keys_.set_signal_fd(session_.signal_fd());
-  jobs_.TakeSuspendKey();
+  keys_.stream().TakeCooked(session_.cooked_input(), session_.cooked_line_feed_is_enter());
+  TakeSuspendKey();
   ReadSize();
   return true;
 }
@@ -63,16 +50,13 @@ bool TerminalBackend::Prepare() {
 void TerminalBackend::Open(console::Screen& screen) {
   screen_ = &screen;
   if (!session_.input_is_terminal()) return;
-  Handshake found = QueryTerminal(
-      session_.input_fd(), keys_.decoder(),
-      [this](std::string_view bytes) { session_.Write(bytes); }, session_.signal_fd(),
-      [this] { session_.TakeSignalsDeferred(); });
+  Handshake found = QueryTerminal(session_, keys_.stream());
   if (found.cursor) screen.TakeOverPosition(found.cursor->row, found.cursor->column);
-  keys_.TakeTypedAhead(std::move(found.typed_ahead));
+  keys_.stream().TakeTypedAhead(std::move(found.typed_ahead));
   if (found.kitty) {
     session_.Write(vt::kKittyPush);
     session_.undo().PushBytes(session_.output_fd(), vt::kKittyPop, vt::kKittyPush);
-    keys_.decoder().set_kitty_protocol(true);
+    keys_.stream().decoder().set_kitty_protocol(true);
   }
 }
 
@@ -92,14 +76,14 @@ void TerminalBackend::ReadSize() {
 }
 
 console::KeysRead TerminalBackend::Pump(int timeout_ms) {
-  console::KeysRead keys = keys_.Pump(timeout_ms);
+  console::KeysRead keys = SessionBackend::Pump(timeout_ms);
   EndOnInterruptAtNotice();
   return keys;
 }
 
 void TerminalBackend::EndOnInterruptAtNotice() {
   if (!session_.input_is_terminal() || !renderer_.shows_notice()) return;
-  for (const std::optional<console::Key>& key : keys_.held().key_downs) {
+  for (const std::optional<console::Key>& key : keys_.stream().held().key_downs) {
     if (!key) continue;
     if (key->character == 3) session_.EndBySignal(SIGINT);    // Ctrl+C
     if (key->character == 28) session_.EndBySignal(SIGQUIT);  // Ctrl+Backslash

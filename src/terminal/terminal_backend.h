@@ -4,11 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/backend.h"
-#include "terminal/job_control.h"
-#include "terminal/key_source.h"
-#include "vt/renderer.h"
 #include "terminal/session.h"
+#include "terminal/session_backend.h"
+#include "vt/renderer.h"
 #include "vt/terminal_traits.h"
 
 namespace terminal {
@@ -17,7 +15,7 @@ namespace terminal {
 // session's output, which is one. The keys come from the session's input, a
 // terminal too (then the two talk at start, and the program is a job of its
 // shell) or redirected input.
-class TerminalBackend : public console::ConsoleBackend {
+class TerminalBackend : public SessionBackend {
  public:
   // session outlives the backend.
   TerminalBackend(Session& session, vt::TerminalTraits traits);
@@ -49,21 +47,24 @@ class TerminalBackend : public console::ConsoleBackend {
   // After a stop, or several sizes come and gone since the last look (the
   // one found now perhaps the same as before): what the terminal shows is
   // not known.
-  void Retake();
-  void ReadSize();
+  void Retake() override;
+  void Resized() override { Retake(); }
+  void Repaint() override {
+    if (screen_ != nullptr) Flush(*screen_);
+  }
+  // Typed keys only: redirected input is no answer to what the screen
+  // shows.
+  bool HoldsKeys() const override {
+    return session_.input_is_terminal() && renderer_.shows_notice();
+  }
   // Ctrl+C or Ctrl+\ typed at the notice of a terminal too small: the
   // program ends as the terminal's own interrupt or quit would end it,
   // since the user cannot see the screen the key would act on.
   void EndOnInterruptAtNotice();
-  void Repaint() {
-    if (screen_ != nullptr) Flush(*screen_);
-  }
+  void ReadSize();
 
-  Session& session_;
   vt::TerminalTraits traits_;
   vt::Renderer renderer_;
-  KeySource keys_;
-  JobControl jobs_;
   const console::Screen* screen_ = nullptr;
   // The undo stack's entry that blanks row 25, on while the terminal may
   // show the key-label line: a crash, or an end by a signal in the middle

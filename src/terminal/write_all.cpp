@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include "terminal/wait.h"
-
 namespace terminal {
 namespace {
 
@@ -23,27 +21,26 @@ bool Advance(ssize_t written, std::string_view& bytes) {
 
 }  // namespace
 
-WriteEnd WriteAll(int fd, std::string_view& bytes, vt::Micros deadline, int signal_fd) {
+WriteEnd WriteAll(int fd, std::string_view& bytes, device::Micros deadline,
+                  device::Waiter* waiter) {
+  device::Waiter alone;
+  device::Waiter& waits = waiter != nullptr ? *waiter : alone;
   const int flags = fcntl(fd, F_GETFL);
   const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
-  const bool room_first = blocks && (deadline >= 0 || signal_fd >= 0);
+  const bool room_first = blocks && (deadline >= 0 || waits.signal_fd() >= 0);
   while (!bytes.empty()) {
     if (!room_first) {
       const ssize_t n = write(fd, bytes.data(), bytes.size());
       if (!Advance(n, bytes)) return WriteEnd::kGone;
       if (n > 0 || errno == EINTR) continue;
     }
-    vt::Micros wait = -1;
-    if (deadline >= 0) {
-      wait = deadline - vt::NowMicros();
-      if (wait <= 0) return WriteEnd::kOutOfTime;
-    }
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {signal_fd, POLLIN, 0}};
-    const int ready = WaitReady(fds, signal_fd >= 0 ? 2 : 1, wait);
-    if (ready < 0 && errno != EINTR) return WriteEnd::kGone;
-    if (ready <= 0) continue;
-    if (fds[1].revents & POLLIN) return WriteEnd::kSignalled;
-    if (room_first && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    if (deadline >= 0 && deadline <= device::NowMicros()) return WriteEnd::kOutOfTime;
+    pollfd output{fd, POLLOUT, 0};
+    const device::Waiter::Woken woken = waits.Wait(&output, 1, deadline);
+    if (woken == device::Waiter::Woken::kFailed) return WriteEnd::kGone;
+    if (woken == device::Waiter::Woken::kSignal) return WriteEnd::kSignalled;
+    if (woken == device::Waiter::Woken::kTimeUp) continue;
+    if (room_first && (output.revents & (POLLOUT | POLLERR | POLLHUP))) {
       if (!Advance(write(fd, bytes.data(), bytes.size()), bytes)) return WriteEnd::kGone;
     }
   }

@@ -67,15 +67,18 @@ TEST(WriteAllTest, EndsAsTheOutputAllowsAndKeepsWhatDidNotGo) {
     Output output;
     Make(output, c.state, c.blocks);
     int signal_pipe[2];
-    ASSERT_EQ(pipe2(signal_pipe, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK), 0);
+    device::Waiter waiter(signal_pipe[0]);
     if (c.signalled) {
       ASSERT_EQ(write(signal_pipe[1], "\x0f", 1), 1);
     }
     const std::string text = "restore\x1b[?25h";
     std::string_view bytes = text;
     const WriteEnd end =
-        WriteAll(output.write_fd, bytes, c.limit ? DeadlineIn(20'000) : -1, signal_pipe[0]);
+        WriteAll(output.write_fd, bytes, c.limit ? DeadlineIn(20'000) : -1, &waiter);
     EXPECT_EQ(end, c.end);
+    // The signal (SIGTERM) is handed back with what the wait saw.
+    EXPECT_EQ(waiter.ending(), c.signalled ? SIGTERM : 0);
     EXPECT_EQ(bytes.size(), c.end == WriteEnd::kDone ? 0 : text.size());
     if (c.end == WriteEnd::kDone) {
       char got[64] = {};

@@ -1,9 +1,10 @@
 #include "web/page_backend.h"
 
+#include <emscripten.h>
+
 #include <algorithm>
 
 #include "vt/clock.h"
-#include "terminal/handshake.h"
 #include "web/page_link.h"
 
 namespace web {
@@ -23,8 +24,7 @@ vt::TerminalTraits PageTraits() {
 }  // namespace
 
 // The keys are fed, not read from a descriptor.
-PageBackend::PageBackend()
-    : traits_(PageTraits()), renderer_(traits_), keys_(-1, true, terminal::KeySource::Hooks{}) {
+PageBackend::PageBackend() : traits_(PageTraits()), renderer_(traits_), keys_(/*decodes=*/true) {
   renderer_.Resize(console::kScreenRows, console::kScreenColumns);
 }
 
@@ -93,22 +93,21 @@ console::KeysRead PageBackend::Pump(int timeout_ms) {
   if (screen_ != nullptr && timeout_ms != 0) Flush(*screen_);
   const vt::Micros until = timeout_ms < 0 ? -1 : vt::NowMicros() + vt::Micros{timeout_ms} * 1000;
   for (;;) {
-    // Fed even when the page has nothing: that settles what has waited out
-    // its window (a lone Esc byte of a paste).
     const vt::Micros now = vt::NowMicros();
     keys_.Feed(TakeInput(), now, keys);
+    keys_.Settle(now, keys);
     if (!keys.key_downs.empty()) break;
-    // -1: no limit.
-    vt::Micros wait = until < 0 ? -1 : std::max<vt::Micros>(0, until - now);
-    if (const auto deadline = keys_.decoder().Deadline()) {
-      const vt::Micros left = std::max<vt::Micros>(1, *deadline - now);
-      if (wait < 0 || left < wait) wait = left;
-    }
-    if (wait == 0) break;
-    WaitForInput(wait < 0 ? -1 : static_cast<int>((wait + 999) / 1000));
+    // -1: no limit; the end of a key's window if that comes first.
+    const vt::Micros wake = keys_.WakeAt(until);
+    if (wake >= 0 && wake <= now) break;
+    WaitForInput(wake < 0 ? -1 : static_cast<int>((wake - now + 999) / 1000));
   }
-  keys.unfinished = keys_.decoder().Deadline().has_value();
+  keys.unfinished = keys_.unfinished();
   return keys;
+}
+
+void PageBackend::Pause(int milliseconds) {
+  if (milliseconds > 0) emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
 
 }  // namespace web

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "console/backend.h"
-#include "terminal/key_source.h"
+#include "vt/key_stream.h"
 #include "vt/renderer.h"
 #include "vt/terminal_traits.h"
 
@@ -13,7 +13,7 @@ namespace web {
 
 // The console in a web page: the screen drawn by the terminal's renderer on
 // the page's terminal (xterm.js, 80 x 25, never resized as the program sees
-// it), the keys decoded by the terminal side's key source from the kitty
+// it), the keys decoded by the key stream the terminal uses from the kitty
 // keyboard protocol's sequences, which the page makes of its key-down
 // events and feeds it. A key wait suspends the program until the page has
 // input.
@@ -33,6 +33,8 @@ class PageBackend : public console::ConsoleBackend {
   bool live_input() const override { return true; }
   bool interactive() const override { return true; }
   console::KeysRead Pump(int timeout_ms) override;
+  // Suspends the program, as a key wait does, and gives the browser its turn.
+  void Pause(int milliseconds) override;
   void OnBell() override;
 
  private:
@@ -40,7 +42,7 @@ class PageBackend : public console::ConsoleBackend {
 
   vt::TerminalTraits traits_;
   vt::Renderer renderer_;
-  terminal::KeySource keys_;
+  vt::KeyStream keys_;
   const console::Screen* screen_ = nullptr;
   bool opened_ = false;
   bool released_ = false;

@@ -1,0 +1,95 @@
+#ifndef ASTAVOLTRIX_DEVICE_WAITER_H_
+#define ASTAVOLTRIX_DEVICE_WAITER_H_
+
+#include <poll.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace device {
+
+// Time as the waits count it: microseconds on a monotonic clock.
+using Micros = std::int64_t;
+Micros NowMicros();
+// The deadline `patience` from now.
+inline Micros DeadlineIn(Micros patience) { return NowMicros() + patience; }
+
+// What the signals that came during the waits ask of the program, gathered
+// until it acts on them after a wait: a backend at its key wait, where the
+// screen can be drawn anew and the program stopped.
+struct SignalEvents {
+  // The first one that ends the program; 0 while none has come.
+  int ending = 0;
+  // A stop asked for from outside: SIGTSTP, SIGTTIN, SIGTTOU alike.
+  bool stop = false;
+  // SIGCONT: whoever had the terminal meanwhile may have changed it.
+  bool continued = false;
+  // SIGWINCH: the terminal's size has changed.
+  bool resized = false;
+  bool any() const { return ending != 0 || stop || continued || resized; }
+  // Counts sig in.
+  void Add(int sig);
+};
+
+// The one way the device side waits: on these descriptors, until this
+// deadline, with the signal pipe watched beside them. A signal's handler
+// writes its number to the pipe; the waiter takes it from there into its
+// events and wakes, so that the signal is acted on after the wait returns,
+// in one place, by whoever owns the wait. Only async-signal-safe calls, and
+// nothing allocated: a crash handler's writes wait through one too.
+class Waiter {
+ public:
+  enum class Woken {
+    kReady,   // a descriptor is ready: see its revents
+    kTimeUp,  // the deadline has passed
+    kSignal,  // a signal came (first): see events()
+    kFailed,  // the descriptors cannot be waited on
+  };
+  // More descriptors than a wait of this program watches.
+  static constexpr std::size_t kMaxDescriptors = 4;
+
+  Waiter() = default;
+  explicit Waiter(int signal_fd) : signal_fd_(signal_fd) {}
+  Waiter(const Waiter&) = delete;
+  Waiter& operator=(const Waiter&) = delete;
+
+  // The read end of the signal pipe, not blocking; -1: none to watch.
+  void set_signal_fd(int fd) { signal_fd_ = fd; }
+  int signal_fd() const { return signal_fd_; }
+
+  // Waits until one of the count descriptors (at most kMaxDescriptors; a
+  // negative fd is passed over) is ready, a signal comes, or deadline (a
+  // NowMicros() time; negative: without limit) passes. To the microsecond:
+  // the Esc window must not grow by a rounding to milliseconds. A signal
+  // that came as the wait ended counts as first: it came before what is
+  // ready is read.
+  Woken Wait(pollfd* fds, std::size_t count, Micros deadline);
+  // No descriptor: until the deadline, or a signal.
+  Woken Pause(Micros deadline) { return Wait(nullptr, 0, deadline); }
+  // Takes what has come without waiting; true when anything did.
+  bool Look();
+
+  const SignalEvents& events() const { return events_; }
+  int ending() const { return events_.ending; }
+  // The events so far, which the waiter forgets.
+  SignalEvents TakeEvents() {
+    const SignalEvents taken = events_;
+    events_ = {};
+    return taken;
+  }
+
+ private:
+  bool TakeSignals();
+
+  int signal_fd_ = -1;
+  SignalEvents events_;
+};
+
+// Ends the program as the signal would, from a device that is not the
+// terminal's (a printer): it has let go of what it held; whoever gives the
+// terminal back does so as for that signal (errors::ProgramEnd).
+[[noreturn]] void EndForSignal(int sig);
+
+}  // namespace device
+
+#endif  // ASTAVOLTRIX_DEVICE_WAITER_H_
