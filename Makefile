@@ -173,22 +173,18 @@ pictures: build web
 
 PREFIX ?= /usr/local
 # The program alone, built in $(BUILD) if need be: no test is built and no
-# test package installed. make uninstall removes what the last install put,
-# by the list CMake kept of it, and the program's own folders once empty (the
-# shared ones, such as share/man/man1, stay).
+# test package installed. Both take DESTDIR too. make uninstall removes what
+# the installs to that DESTDIR and PREFIX put, and the directories they made
+# once empty, by the list tools/install-program keeps of each place; a file
+# of the same name anywhere else stays.
 install:
 	@tools/ensure-packages $(PROGRAM_PACKAGES)
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target astavoltrix compressed_docs
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@tools/install-program install $(BUILD) $(PREFIX)
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r file || [ -n "$$file" ]; do rm -fv "$$file"; \
-	  case $${file%/*} in */astavoltrix) rmdir "$${file%/*}" 2>/dev/null && \
-	    echo "removed directory '$${file%/*}'" || :;; esac; \
-	  done < $(BUILD)/install_manifest.txt
-	@rm -f $(BUILD)/install_manifest.txt
+	@tools/install-program uninstall $(BUILD) $(PREFIX)
 
 # A Debian package of the program alone, built as a distribution builds it
 # (hardening flags, no source paths, time stamps from the last commit), in
