@@ -186,26 +186,29 @@ install:
 uninstall:
 	@tools/install-program uninstall $(BUILD) $(PREFIX)
 
-# A Debian package of the program alone, built as a distribution builds it
-# (hardening flags, no source paths, time stamps from the last commit), in
-# $(PACKAGE_BUILD); make package ARCH=arm64 (or package-arm64): the arm64 one,
-# in $(ARM64_PACKAGE_BUILD).
+# The Debian package of the program alone, from debian/ with
+# dpkg-buildpackage, as a distribution builds it (hardening flags, no source
+# paths, time stamps from the last commit, the unit tests run), in a copy of
+# the sources under $(PACKAGE_BUILD); make package ARCH=arm64 (or
+# package-arm64): the arm64 one, cross-built, in $(ARM64_PACKAGE_BUILD).
+DEBIAN_BUILD_PACKAGES = $(PROGRAM_PACKAGES) dpkg-dev debhelper
 ifeq ($(ARCH),arm64)
 package: package-arm64
 else
 package:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev
 	@JOBS=$(JOBS) tools/build-package $(PACKAGE_BUILD) amd64
 endif
 
 package-arm64:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev $(ARM64_BUILD_PACKAGES)
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) $(ARM64_BUILD_PACKAGES)
 	@JOBS=$(JOBS) tools/build-package $(ARM64_PACKAGE_BUILD) arm64
 
-# Both packages built twice in two checkouts of the last commit, compared
-# byte for byte, and checked by lintian.
+# Both packages built in two copies of the last commit, under another umask,
+# from a tree without .git, and a second time from nothing; compared byte
+# for byte, and checked by lintian, the source package too.
 reproducible:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev git lintian $(ARM64_BUILD_PACKAGES)
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev git lintian $(ARM64_BUILD_PACKAGES)
 	@JOBS=$(JOBS) tools/check-reproducible
 
 # clang-format and clang-tidy (16, which knows std::source_location) over the
