@@ -196,7 +196,7 @@ ifeq ($(ARCH),arm64)
 package: package-arm64
 else
 package:
-	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev groff-base
 	@JOBS=$(JOBS) tools/build-package $(PACKAGE_BUILD) amd64
 endif
 
@@ -208,7 +208,7 @@ package-arm64:
 # from a tree without .git, and a second time from nothing; compared byte
 # for byte, and checked by lintian, the source package too.
 reproducible:
-	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev git lintian $(ARM64_BUILD_PACKAGES)
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev groff-base git lintian $(ARM64_BUILD_PACKAGES)
 	@JOBS=$(JOBS) tools/check-reproducible
 
 # clang-format and clang-tidy (16, which knows std::source_location) over the
