@@ -186,43 +186,42 @@ pictures: build web
 
 PREFIX ?= /usr/local
 # The program alone, built in $(BUILD) if need be: no test is built and no
-# test package installed. make uninstall removes what the last install put,
-# by the list CMake kept of it, and the program's own folders once empty (the
-# shared ones, such as share/man/man1, stay).
+# test package installed. Both take DESTDIR too. make uninstall removes what
+# the installs to that DESTDIR and PREFIX put, and the directories they made
+# once empty, by the list tools/install-program keeps of each place; a file
+# of the same name anywhere else stays.
 install:
 	@tools/ensure-packages $(PROGRAM_PACKAGES)
 	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@tools/quiet-build $(BUILD) -j $(JOBS) --target astavoltrix compressed_docs
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@tools/install-program install $(BUILD) $(PREFIX)
 
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	@while read -r file || [ -n "$$file" ]; do rm -fv "$$file"; \
-	  case $${file%/*} in */astavoltrix) rmdir "$${file%/*}" 2>/dev/null && \
-	    echo "removed directory '$${file%/*}'" || :;; esac; \
-	  done < $(BUILD)/install_manifest.txt
-	@rm -f $(BUILD)/install_manifest.txt
+	@tools/install-program uninstall $(BUILD) $(PREFIX)
 
-# A Debian package of the program alone, built as a distribution builds it
-# (hardening flags, no source paths, time stamps from the last commit), in
-# $(PACKAGE_BUILD); make package ARCH=arm64 (or package-arm64): the arm64 one,
-# in $(ARM64_PACKAGE_BUILD).
+# The Debian package of the program alone, from debian/ with
+# dpkg-buildpackage, as a distribution builds it (hardening flags, no source
+# paths, time stamps from the last commit, the unit tests run), in a copy of
+# the sources under $(PACKAGE_BUILD); make package ARCH=arm64 (or
+# package-arm64): the arm64 one, cross-built, in $(ARM64_PACKAGE_BUILD).
+DEBIAN_BUILD_PACKAGES = $(PROGRAM_PACKAGES) dpkg-dev debhelper
 ifeq ($(ARCH),arm64)
 package: package-arm64
 else
 package:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev groff-base
 	@JOBS=$(JOBS) tools/build-package $(PACKAGE_BUILD) amd64
 endif
 
 package-arm64:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev $(ARM64_BUILD_PACKAGES)
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) $(ARM64_BUILD_PACKAGES)
 	@JOBS=$(JOBS) tools/build-package $(ARM64_PACKAGE_BUILD) arm64
 
-# Both packages built twice in two checkouts of the last commit, compared
-# byte for byte, and checked by lintian.
+# Both packages built in two copies of the last commit, under another umask,
+# from a tree without .git, and a second time from nothing; compared byte
+# for byte, and checked by lintian, the source package too.
 reproducible:
-	@tools/ensure-packages $(PROGRAM_PACKAGES) dpkg-dev git lintian $(ARM64_BUILD_PACKAGES)
+	@tools/ensure-packages $(DEBIAN_BUILD_PACKAGES) libgtest-dev libvterm-dev groff-base git lintian $(ARM64_BUILD_PACKAGES)
 	@JOBS=$(JOBS) tools/check-reproducible
 
 # clang-format and clang-tidy (16, which knows std::source_location) over the
