@@ -20,7 +20,8 @@ set(UNIT_TESTS_THROUGH_VTERM
   vt/renderer_cursor_test.cpp
   vt/renderer_fill_test.cpp
   vt/renderer_test.cpp
-  vt/renderer_text_test.cpp)
+  vt/renderer_text_test.cpp
+  vt/renderer_window_test.cpp)
 # The tests that check against the reference decimal reader, which matches
 # with std::regex, in which g++ 12 at -O1 (as test code is compiled) sees a
 # std::function inside the regex automaton as maybe uninitialized: a known
