@@ -39,7 +39,7 @@ void JobControl::TakeSuspendKey() {
   if (const std::optional<console::Key> key = SuspendKey(session_.input_fd())) {
     // On a terminal this key belongs to job control.
     keys_.set_suspend_key(*key, [this] {
-      Suspend();
+      Suspend(SIGTSTP);
       Repaint();
     });
   }
@@ -51,7 +51,9 @@ void JobControl::Handle(int sig) {
       if (hooks_.resized) hooks_.resized();
       break;
     case SIGTSTP:
-      Suspend();
+    case SIGTTIN:
+    case SIGTTOU:
+      Suspend(sig);
       break;
     case SIGCONT:
       Continued();
@@ -62,10 +64,10 @@ void JobControl::Handle(int sig) {
   Repaint();
 }
 
-void JobControl::Suspend() {
+void JobControl::Suspend(int sig) {
   session_.GiveBackForAWhile();
   continue_expected_ = true;
-  StopBySignal();
+  StopBySignal(sig);
   // Continued, or never stopped: in an orphaned process group the kernel
   // discards the stop and no continue follows. Either way the program runs
   // again, so it takes the terminal again at once.

@@ -8,8 +8,8 @@
 
 namespace terminal {
 
-// The program as a job of its shell: the suspend key and SIGTSTP give the
-// terminal back and stop it, a continue takes the terminal again, and after
+// The program as a job of its shell: the suspend key and the stop signals
+// give the terminal back and stop it, a continue takes the terminal again, and after
 // either (or a resize) the screen is drawn anew. Only where there is a
 // terminal and signals to watch; a backend without them has none.
 class JobControl {
@@ -35,9 +35,9 @@ class JobControl {
 
  private:
   void Handle(int sig);
-  // The terminal given back, the process stopped as job control stops it,
-  // the terminal taken again.
-  void Suspend();
+  // The terminal given back, the process stopped by sig (a stop signal) as
+  // job control stops it, the terminal taken again.
+  void Suspend(int sig);
   // A continue: after a stop of ours everything is in place already; after
   // one from outside (SIGSTOP) the settings are set again and the screen
   // drawn anew, and nothing is pushed a second time.

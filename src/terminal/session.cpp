@@ -20,7 +20,7 @@ namespace {
 // short enough that one that reads nothing does not keep the program alive.
 constexpr vt::Micros kRestorePatience = 300'000;
 
-bool EndsTheProgram(int sig) { return sig != SIGWINCH && sig != SIGTSTP && sig != SIGCONT; }
+bool EndsTheProgram(int sig) { return DefaultActionOf(sig) == DefaultAction::kEnd; }
 
 // A description of the output of its own, opened not to block: a write can
 // then wait for the terminal and for the signal pipe together, while the
@@ -67,7 +67,8 @@ bool Session::EnterRawInput(bool keep_output_processing) {
 }
 
 void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
-  signals_.Install(&undo_, crash_output_fd, crash_line_end);
+  const int terminal = input_is_terminal_ ? input_fd_ : output_is_terminal_ ? output_fd_ : -1;
+  signals_.Install(&undo_, crash_output_fd, crash_line_end, terminal);
 }
 
 void Session::NoteFailure(WriteEnd end) {

@@ -301,22 +301,25 @@ INSTANTIATE_TEST_SUITE_P(Continues, ContinueTest, ::testing::ValuesIn(kContinues
 
 // ---------------------------------------------------------------------------
 // The terminal's suspend character suspends the program as job control
-// does, and never reaches the line; in an orphaned process group, where
-// the kernel discards the stop, the program takes the terminal again at
-// once.
+// does, and never reaches the line; so does every stop signal another
+// process sends. In an orphaned process group, where the kernel discards
+// the stop, the program takes the terminal again at once.
 
 struct Suspend {
   const char* name;
   bool kitty;
   const char* before;  // shell commands before the program
-  std::string key;
+  std::string key;     // empty: the signal is sent instead
+  int signal = 0;
 };
 
 const Suspend kSuspends[] = {
     {"Ctrl+Z", false, "", keys::Ctrl('z')},
     {"Ctrl+Z with the kitty protocol", true, "", keys::Kitty('z', 5)},
     {"Ctrl+Y as the suspend character", false, "stty susp '^Y'; ", keys::Ctrl('y')},
-    {"SIGTSTP", true, "", ""},
+    {"SIGTSTP", true, "", "", SIGTSTP},
+    {"SIGTTIN", true, "", "", SIGTTIN},
+    {"SIGTTOU", true, "", "", SIGTTOU},
 };
 
 class SuspendTest : public ::testing::TestWithParam<Suspend> {
@@ -338,7 +341,7 @@ class SuspendTest : public ::testing::TestWithParam<Suspend> {
   }
   void Press() {
     if (GetParam().key.empty()) {
-      term_.Signal(SIGTSTP);
+      term_.Signal(GetParam().signal);
     } else {
       term_.Send(GetParam().key);
     }
