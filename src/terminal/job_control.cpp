@@ -37,9 +37,12 @@ JobControl::JobControl(Session& session, KeySource& keys, Hooks hooks)
 void JobControl::TakeSuspendKey() {
   if (!session_.input_is_terminal() || !session_.can_stop()) return;
   if (const std::optional<console::Key> key = SuspendKey(session_.input_fd())) {
-    // On a terminal this key belongs to job control.
+    // On a terminal this key belongs to job control, which stops the whole
+    // foreground job, as the key would without raw mode: the shell or make
+    // that waits for the program stops with it, and the shell whose job it
+    // is takes the terminal back.
     keys_.set_suspend_key(*key, [this] {
-      Suspend(SIGTSTP);
+      Suspend(SIGTSTP, /*whole_job=*/true);
       Repaint();
     });
   }
@@ -53,7 +56,7 @@ void JobControl::Handle(int sig) {
     case SIGTSTP:
     case SIGTTIN:
     case SIGTTOU:
-      Suspend(sig);
+      Suspend(sig, /*whole_job=*/false);
       break;
     case SIGCONT:
       Continued();
@@ -64,10 +67,10 @@ void JobControl::Handle(int sig) {
   Repaint();
 }
 
-void JobControl::Suspend(int sig) {
+void JobControl::Suspend(int sig, bool whole_job) {
   session_.GiveBackForAWhile();
   continue_expected_ = true;
-  StopBySignal(sig);
+  StopBySignal(sig, whole_job);
   // Continued, or never stopped: in an orphaned process group the kernel
   // discards the stop and no continue follows. Either way the program runs
   // again, so it takes the terminal again at once.

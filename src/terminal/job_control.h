@@ -36,8 +36,10 @@ class JobControl {
  private:
   void Handle(int sig);
   // The terminal given back, the process stopped by sig (a stop signal) as
-  // job control stops it, the terminal taken again.
-  void Suspend(int sig);
+  // job control stops it, its whole process group with it when whole_job
+  // (a signal sent to the program alone stops it alone), the terminal taken
+  // again.
+  void Suspend(int sig, bool whole_job);
   // A continue: after a stop of ours everything is in place already; after
   // one from outside (SIGSTOP) the settings are set again and the screen
   // drawn anew, and nothing is pushed a second time.

@@ -247,13 +247,16 @@ void DieBySignal(int sig) {
   _exit(128 + sig);  // a signal whose default is to be ignored
 }
 
-void StopBySignal(int sig) {
+void StopBySignal(int sig, bool whole_group) {
   struct sigaction action {
   }, mine{};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(sig, &action, &mine);
-  raise(sig);
+  // Sent to the group, it stops this process too before kill returns: it is
+  // the main thread, the one that takes keys, that the kernel gives a
+  // process's signal to first.
+  if (!whole_group || kill(0, sig) != 0) raise(sig);
   sigaction(sig, &mine, nullptr);
 }
 

@@ -72,8 +72,9 @@ class SignalWatch {
 
 // Stops the process as sig (a stop signal) would; returns once it is
 // continued, or at once when the kernel discards the stop (an orphaned
-// process group).
-void StopBySignal(int sig);
+// process group). whole_group: the process group is stopped with it, as the
+// terminal's suspend character stops the foreground job.
+void StopBySignal(int sig, bool whole_group = false);
 
 // Descriptors 0 to 2 that are closed are opened on /dev/null, so that no
 // descriptor the program opens later is taken for its input or output.
