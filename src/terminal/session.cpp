@@ -9,6 +9,7 @@
 #include <string>
 
 #include "errors/program_end.h"
+#include "terminal/left_bytes.h"
 #include "terminal/raw_mode.h"
 #include "terminal/write_all.h"
 
@@ -187,7 +188,10 @@ void Session::EndBySignal(int sig) {
         },
         UndoStack::Settle::kNow);
     std::string_view rest = bytes;
-    WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience));
+    if (WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience)) == WriteEnd::kOutOfTime) {
+      // What a terminal took nothing of for that long is left for it.
+      LeaveForTheTerminal(output_fd_, rest);
+    }
     undo_.Clear();
     released_ = true;
     signals_.Uninstall();

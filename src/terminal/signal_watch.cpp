@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "print_devices/found_settings.h"
+#include "terminal/left_bytes.h"
 #include "terminal/undo_stack.h"
 #include "terminal/write_all.h"
 
@@ -110,11 +111,12 @@ void OnCrash(int sig) {
   // Stopped, or on its way out, the program has given the terminal back
   // already: nothing is sent twice.
   if (crash_undo != nullptr && !crash_undo->given_back()) {
-    if (crash_output >= 0) {
-      std::string_view line_end = crash_line_end;
-      WriteAll(crash_output, line_end, DeadlineIn(kCrashPatience));
-    }
-    crash_undo->UndoFromSignal(DeadlineIn(kCrashPatience));
+    // What the terminal does not take in time is left for it.
+    LeftBytes left;
+    const vt::Micros deadline = DeadlineIn(kCrashPatience);
+    if (crash_output >= 0) left.Write(crash_output, crash_line_end, deadline);
+    crash_undo->UndoFromSignal(deadline, left);
+    left.Leave();
   }
   // A terminal standing in for the printer is someone else's: its settings
   // go back too, which otherwise only the printer's close would do.

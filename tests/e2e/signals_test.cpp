@@ -129,20 +129,17 @@ TEST_P(SignalMomentTest, EndsPromptlyAsTheSignalWouldAndRestoresTheTerminal) {
   term.Signal(sig);
   // A shell's kill continues a stopped job after the signal.
   if (moment == Moment::kStopped) term.Signal(SIGCONT);
-  const auto status = term.WaitForExit(kEndsWithin);
-  ASSERT_TRUE(status.has_value()) << "still running " << kEndsWithin.count()
-                                  << " ms after the signal\n"
-                                  << term.ScreenDump();
-  EXPECT_EQ(*status, Killed(sig));
+  ASSERT_TRUE(term.WaitFor([&] { return term.exit_status().has_value(); }, kEndsWithin, "the end"))
+      << "still running " << kEndsWithin.count() << " ms after the signal";
+  // A terminal that reads again only after the end still gets the bytes
+  // that give it back.
   if (slave >= 0) {
     tcflow(slave, TCOON);
     close(slave);
-    term.Pump(milliseconds{100});
   }
+  EXPECT_EQ(term.WaitForExit(), Killed(sig));
   EXPECT_EQ(term.RunStty(), term.InitialTermiosSnapshot());
-  // A terminal that read nothing until the end cannot have been sent the
-  // bytes that restore the cursor and the keyboard protocol.
-  if (moment != Moment::kOutputBlocked) ExpectCursorAndKittyAsFound(term, found);
+  ExpectCursorAndKittyAsFound(term, found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
