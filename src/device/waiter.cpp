@@ -24,7 +24,7 @@ void SignalEvents::Add(int sig) {
     case SIGTSTP:
     case SIGTTIN:
     case SIGTTOU:
-      stop = true;
+      stop = sig;
       break;
     case SIGCONT:
       continued = true;

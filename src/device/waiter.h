@@ -20,13 +20,14 @@ inline Micros DeadlineIn(Micros patience) { return NowMicros() + patience; }
 struct SignalEvents {
   // The first one that ends the program; 0 while none has come.
   int ending = 0;
-  // A stop asked for from outside: SIGTSTP, SIGTTIN, SIGTTOU alike.
-  bool stop = false;
+  // A stop asked for from outside: SIGTSTP, SIGTTIN or SIGTTOU, each
+  // stopping the program as itself; 0 while none has come.
+  int stop = 0;
   // SIGCONT: whoever had the terminal meanwhile may have changed it.
   bool continued = false;
   // SIGWINCH: the terminal's size has changed.
   bool resized = false;
-  bool any() const { return ending != 0 || stop || continued || resized; }
+  bool any() const { return ending != 0 || stop != 0 || continued || resized; }
   // Counts sig in.
   void Add(int sig);
 };

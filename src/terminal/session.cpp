@@ -10,6 +10,7 @@
 #include <string>
 
 #include "errors/program_end.h"
+#include "terminal/left_bytes.h"
 #include "terminal/raw_mode.h"
 #include "terminal/write_all.h"
 
@@ -75,7 +76,8 @@ bool Session::EnterRawInput(bool keep_output_processing) {
 }
 
 void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
-  signals_.Install(&undo_, crash_output_fd, crash_line_end);
+  const int terminal = input_is_terminal_ ? input_fd_ : output_is_terminal_ ? output_fd_ : -1;
+  signals_.Install(&undo_, crash_output_fd, crash_line_end, terminal);
   waiter_.set_signal_fd(signals_.fd());
 }
 
@@ -190,7 +192,10 @@ void Session::EndBySignal(int sig) {
         },
         UndoStack::Settle::kNow);
     std::string_view rest = bytes;
-    WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience));
+    if (WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience)) == WriteEnd::kOutOfTime) {
+      // What a terminal took nothing of for that long is left for it.
+      LeaveForTheTerminal(output_fd_, rest);
+    }
     undo_.Clear();
     released_ = true;
     signals_.Uninstall();

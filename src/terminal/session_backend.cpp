@@ -38,7 +38,8 @@ void SessionBackend::ActOnSignals() {
   const device::SignalEvents events = session_.waiter().TakeEvents();
   if (events.ending != 0) session_.EndBySignal(events.ending);
   if (!events.any()) return;
-  if (events.stop) Suspend();
+  // A stop sent to the program alone stops it alone.
+  if (events.stop != 0) Suspend(events.stop, /*whole_job=*/false);
   if (events.continued) Continued();
   if (events.resized) Resized();
   Repaint();
@@ -56,7 +57,11 @@ console::KeysRead SessionBackend::Pump(int timeout_ms) {
       session_.EndBySignal(SIGHUP);
     }
     if (keys_.stream().TakeSuspend()) {
-      Suspend();
+      // The suspend key stops the whole foreground job, as the terminal's
+      // own suspend character would without raw mode: the shell or make
+      // that waits for the program stops with it, and the shell whose job
+      // it is takes the terminal back.
+      Suspend(SIGTSTP, /*whole_job=*/true);
       Repaint();
     }
     if (read.signalled) {
@@ -80,10 +85,10 @@ void SessionBackend::Pause(int milliseconds) {
   }
 }
 
-void SessionBackend::Suspend() {
+void SessionBackend::Suspend(int sig, bool whole_job) {
   session_.GiveBackForAWhile();
   continue_expected_ = true;
-  StopBySignal();
+  StopBySignal(sig, whole_job);
   // Continued, or never stopped: in an orphaned process group the kernel
   // discards the stop and no continue follows. Either way the program runs
   // again, so it takes the terminal again at once.

@@ -47,9 +47,10 @@ class SessionBackend : public console::ConsoleBackend {
   KeyReader keys_;
 
  private:
-  // The terminal given back, the process stopped as job control stops it,
+  // The terminal given back, the process stopped by sig (a stop signal) as
+  // job control stops it, its whole process group with it when whole_job,
   // the terminal taken again.
-  void Suspend();
+  void Suspend(int sig, bool whole_job);
   // A continue: after a stop of ours everything is in place already; after
   // one from outside (SIGSTOP) the settings are set again and the screen
   // drawn anew, and nothing is pushed a second time.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "print_devices/found_settings.h"
+#include "terminal/left_bytes.h"
 #include "terminal/undo_stack.h"
 #include "terminal/write_all.h"
 
@@ -18,6 +20,8 @@ namespace {
 
 // Those the program deals with at its waits although they do not end it.
 constexpr std::array kJobSignals = {SIGTSTP, SIGCONT, SIGWINCH};
+// The stops that the kernel sends for the terminal's sake (OnTerminalStop).
+constexpr std::array kTerminalStops = {SIGTTIN, SIGTTOU};
 // Those that may come from the program's own code (a fault, abort): the
 // handler cannot wait for a key wait, and restores the terminal itself.
 constexpr std::array kCrashes = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
@@ -32,6 +36,8 @@ bool In(const List& list, int sig) {
 constexpr vt::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
+// The terminal whose foreground the program may be in; -1: none.
+int job_terminal = -1;
 const UndoStack* crash_undo = nullptr;
 int crash_output = -1;
 // Prepared before any crash, by the installation.
@@ -65,15 +71,52 @@ void OnSignal(int sig) {
   errno = saved_errno;
 }
 
+// The default action of sig (a stop), from inside its handler: blocked
+// while the handler runs, it is let through once, and the handler is back
+// by the time this returns.
+void StopFromHandler(int sig) {
+  struct sigaction stop {
+  }, mine{};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  sigaction(sig, &stop, &mine);
+  raise(sig);
+  sigset_t set, before;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, &before);  // stopped here until continued
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  sigaction(sig, &mine, nullptr);
+}
+
+// SIGTTIN and SIGTTOU come for two reasons. The kernel sends them when the
+// program touches its terminal from the background (reads it, changes its
+// settings, writes to it under tostop) and makes that call again once the
+// program is continued: the program must stop before the call is made
+// again, and from the background it holds nothing of the terminal to give
+// back. Another process may send them while the program is in the
+// foreground: then, as with SIGTSTP, the terminal is given back first, at
+// the waits.
+void OnTerminalStop(int sig) {
+  const int saved_errno = errno;
+  if (job_terminal >= 0 && tcgetpgrp(job_terminal) == getpgrp()) {
+    OnSignal(sig);
+  } else {
+    StopFromHandler(sig);
+  }
+  errno = saved_errno;
+}
+
 void OnCrash(int sig) {
   // Stopped, or on its way out, the program has given the terminal back
   // already: nothing is sent twice.
   if (crash_undo != nullptr && !crash_undo->given_back()) {
-    if (crash_output >= 0) {
-      std::string_view line_end = crash_line_end;
-      WriteAll(crash_output, line_end, DeadlineIn(kCrashPatience));
-    }
-    crash_undo->UndoFromSignal(DeadlineIn(kCrashPatience));
+    // What the terminal does not take in time is left for it.
+    LeftBytes left;
+    const vt::Micros deadline = DeadlineIn(kCrashPatience);
+    if (crash_output >= 0) left.Write(crash_output, crash_line_end, deadline);
+    crash_undo->UndoFromSignal(deadline, left);
+    left.Leave();
   }
   // A terminal standing in for the printer is someone else's: its settings
   // go back too, which otherwise only the printer's close would do.
@@ -142,8 +185,10 @@ void SignalWatch::Close() {
   read_fd_ = write_fd = -1;
 }
 
-void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view line_end) {
+void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view line_end,
+                          int terminal_fd) {
   if (installed_ || !Open()) return;
+  job_terminal = terminal_fd;
   crash_undo = undo;
   crash_output = output_fd;
   crash_line_end = line_end;
@@ -155,6 +200,13 @@ void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view
     if (In(kCrashes, sig)) {
       Handle(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
       crash_handled[sig] = true;
+    } else if (In(kTerminalStops, sig)) {
+      // Ignored at start, a background program's use of the terminal goes
+      // ahead without a stop: that choice is the caller's too.
+      if (!IgnoredAtStart(sig)) {
+        Handle(sig, OnTerminalStop, SA_RESTART);
+        handled[sig] = true;
+      }
     } else if (In(kJobSignals, sig) || (action == DefaultAction::kEnd && !IgnoredAtStart(sig))) {
       // One that ends the program but was ignored when it started (a hangup
       // under nohup, the keyboard's signals for a job in the background of
@@ -175,6 +227,7 @@ void SignalWatch::Uninstall() {
   }
   Close();
   crash_undo = nullptr;
+  job_terminal = -1;
   installed_ = false;
 }
 
@@ -196,14 +249,17 @@ void DieBySignal(int sig) {
   _exit(128 + sig);  // a signal whose default is to be ignored
 }
 
-void StopBySignal() {
+void StopBySignal(int sig, bool whole_group) {
   struct sigaction action {
   }, mine{};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGTSTP, &action, &mine);
-  raise(SIGTSTP);
-  sigaction(SIGTSTP, &mine, nullptr);
+  sigaction(sig, &action, &mine);
+  // Sent to the group, it stops this process too before kill returns: it is
+  // the main thread, the one that takes keys, that the kernel gives a
+  // process's signal to first.
+  if (!whole_group || kill(0, sig) != 0) raise(sig);
+  sigaction(sig, &mine, nullptr);
 }
 
 void OpenMissingStandardDescriptors() {

@@ -21,9 +21,11 @@ DefaultAction DefaultActionOf(int sig);
 // The signals that concern the terminal: every one that would end the
 // program, and those of job control. Their handlers only write the signal's
 // number to a pipe, which every wait of the program watches; the work is
-// done there. A crash cannot wait for that: its handler restores the
-// terminal itself (with async-signal-safe calls only, and without waiting
-// long for a terminal that reads nothing) and dies by the same signal.
+// done there; but SIGTTIN and SIGTTOU that the kernel sends to a program in
+// the background stop it at once, as by default. A crash cannot wait for
+// that: its handler restores the terminal itself (with async-signal-safe
+// calls only, and without waiting long for a terminal that reads nothing)
+// and dies by the same signal.
 class SignalWatch {
  public:
   SignalWatch() = default;
@@ -40,8 +42,10 @@ class SignalWatch {
   // handler replays undo, which must outlive the installation, after
   // line_end on output_fd (-1: none), whose bytes must outlive it too. A
   // signal that ends the program but was ignored when it started stays
-  // ignored.
-  void Install(const UndoStack* undo, int output_fd, std::string_view line_end = kCrashLineEnd);
+  // ignored. terminal_fd (-1: none) is the terminal the program may be in
+  // the foreground of.
+  void Install(const UndoStack* undo, int output_fd, std::string_view line_end = kCrashLineEnd,
+               int terminal_fd = -1);
   // The previous handlers back, the pipe closed. Idempotent.
   void Uninstall();
   // The read end of the pipe: readable when a signal arrived.
@@ -66,9 +70,11 @@ class SignalWatch {
 // Ends the process by sig as if it had not been handled.
 [[noreturn]] void DieBySignal(int sig);
 
-// Stops the process as SIGTSTP would; returns once it is continued, or at
-// once when the kernel discards the stop (an orphaned process group).
-void StopBySignal();
+// Stops the process as sig (a stop signal) would; returns once it is
+// continued, or at once when the kernel discards the stop (an orphaned
+// process group). whole_group: the process group is stopped with it, as the
+// terminal's suspend character stops the foreground job.
+void StopBySignal(int sig, bool whole_group = false);
 
 // Descriptors 0 to 2 that are closed are opened on /dev/null for reading
 // only, so that no descriptor the program opens later is taken for its input

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "terminal/write_all.h"
+#include "terminal/left_bytes.h"
 
 namespace terminal {
 namespace {
@@ -109,15 +109,14 @@ void UndoStack::Replay(bool undo, const Write& write, Settle settle) {
   if (!bytes.empty()) write(bytes);
 }
 
-void UndoStack::UndoFromSignal(vt::Micros deadline) const {
+void UndoStack::UndoFromSignal(vt::Micros deadline, LeftBytes& left) const {
   if (given_back()) return;
   for (std::size_t i = size(); i-- > 0;) {
     const Entry& entry = entries_[i];
     if (entry.settings) {
       tcsetattr(entry.fd, TCSANOW, &entry.found);
     } else if (entry.on.load(std::memory_order_acquire)) {
-      std::string_view bytes(entry.undo.data(), entry.undo_length);
-      WriteAll(entry.fd, bytes, deadline);
+      left.Write(entry.fd, std::string_view(entry.undo.data(), entry.undo_length), deadline);
     }
   }
 }

@@ -13,6 +13,8 @@
 
 namespace terminal {
 
+class LeftBytes;
+
 // What the program changed in the terminal, each change with its undo, in
 // the order made. Every way out gives the changes back from the latest to
 // the first, a stop gives them back for a while and a continue makes them
@@ -63,9 +65,9 @@ class UndoStack {
   // them, and setting them twice is harmless where bytes would not be.
   void ReapplySettings() const;
   // Undo for a crash handler: settings at once, bytes straight to the
-  // descriptors without waiting past deadline (a NowMicros() time) for a
-  // full terminal.
-  void UndoFromSignal(vt::Micros deadline) const;
+  // descriptors through left, without waiting past deadline (a NowMicros()
+  // time) for a full terminal.
+  void UndoFromSignal(vt::Micros deadline, LeftBytes& left) const;
   // Forgets every entry: the terminal is given back for good.
   void Clear() { count_.store(0, std::memory_order_release); }
 

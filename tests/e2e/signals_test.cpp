@@ -129,20 +129,17 @@ TEST_P(SignalMomentTest, EndsPromptlyAsTheSignalWouldAndRestoresTheTerminal) {
   term.Signal(sig);
   // A shell's kill continues a stopped job after the signal.
   if (moment == Moment::kStopped) term.Signal(SIGCONT);
-  const auto status = term.WaitForExit(kEndsWithin);
-  ASSERT_TRUE(status.has_value()) << "still running " << kEndsWithin.count()
-                                  << " ms after the signal\n"
-                                  << term.ScreenDump();
-  EXPECT_EQ(*status, Killed(sig));
+  ASSERT_TRUE(term.WaitFor([&] { return term.exit_status().has_value(); }, kEndsWithin, "the end"))
+      << "still running " << kEndsWithin.count() << " ms after the signal";
+  // A terminal that reads again only after the end still gets the bytes
+  // that give it back.
   if (slave >= 0) {
     tcflow(slave, TCOON);
     close(slave);
-    term.Pump(milliseconds{100});
   }
+  EXPECT_EQ(term.WaitForExit(), Killed(sig));
   EXPECT_EQ(term.RunStty(), term.InitialTermiosSnapshot());
-  // A terminal that read nothing until the end cannot have been sent the
-  // bytes that restore the cursor and the keyboard protocol.
-  if (moment != Moment::kOutputBlocked) ExpectCursorAndKittyAsFound(term, found);
+  ExpectCursorAndKittyAsFound(term, found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,22 +298,25 @@ INSTANTIATE_TEST_SUITE_P(Continues, ContinueTest, ::testing::ValuesIn(kContinues
 
 // ---------------------------------------------------------------------------
 // The terminal's suspend character suspends the program as job control
-// does, and never reaches the line; in an orphaned process group, where
-// the kernel discards the stop, the program takes the terminal again at
-// once.
+// does, and never reaches the line; so does every stop signal another
+// process sends. In an orphaned process group, where the kernel discards
+// the stop, the program takes the terminal again at once.
 
 struct Suspend {
   const char* name;
   bool kitty;
   const char* before;  // shell commands before the program
-  std::string key;
+  std::string key;     // empty: the signal is sent instead
+  int signal = 0;
 };
 
 const Suspend kSuspends[] = {
     {"Ctrl+Z", false, "", keys::Ctrl('z')},
     {"Ctrl+Z with the kitty protocol", true, "", keys::Kitty('z', 5)},
     {"Ctrl+Y as the suspend character", false, "stty susp '^Y'; ", keys::Ctrl('y')},
-    {"SIGTSTP", true, "", ""},
+    {"SIGTSTP", true, "", "", SIGTSTP},
+    {"SIGTTIN", true, "", "", SIGTTIN},
+    {"SIGTTOU", true, "", "", SIGTTOU},
 };
 
 class SuspendTest : public ::testing::TestWithParam<Suspend> {
@@ -338,7 +338,7 @@ class SuspendTest : public ::testing::TestWithParam<Suspend> {
   }
   void Press() {
     if (GetParam().key.empty()) {
-      term_.Signal(SIGTSTP);
+      term_.Signal(GetParam().signal);
     } else {
       term_.Send(GetParam().key);
     }
@@ -398,6 +398,62 @@ TEST_P(SuspendTest, InAnOrphanedGroupTakesTheTerminalAgainAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(SuspendKeys, SuspendTest, ::testing::ValuesIn(kSuspends),
                          [](const auto& info) { return Name(info.param.name); });
+
+// The suspend key stops the program's whole job, as the terminal's own
+// suspend character would: a shell that runs the program and waits for it
+// (sh -c, a script, make) stops with it, so that the shell whose job it is
+// gets the terminal back; its continue, sent to the job, continues both.
+// In an orphaned group the kernel discards the stop for all of them, and
+// the program takes the terminal again at once.
+class SuspendJobTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SuspendJobTest, SuspendKeyStopsTheShellThatWaitsForTheProgram) {
+  const bool orphaned = GetParam();
+  PtyTerminal term;
+  PtyOptions options;
+  options.answer_kitty_query = true;
+  options.orphaned_group = orphaned;
+  // Not exec'd: the shell stays, waiting, in the program's process group.
+  std::string program;
+  for (const std::string& word : ProgramCommand()) program += " '" + word + "'";
+  options.argv = {"/bin/sh", "-c", program + "; echo status $?"};
+  ASSERT_TRUE(StartCalculator(term, options));
+  term.Send("12");
+  ASSERT_TRUE(term.WaitForRow(22, "R1 = 12"));
+  ASSERT_TRUE(term.WaitForQuiet());
+  const ScreenSnapshot before = Snapshot(term);
+  const std::size_t offset = term.output().size();
+  term.Send(keys::Kitty('z', 5));
+  if (orphaned) {
+    ASSERT_TRUE(term.WaitFor(
+        [&] { return term.OutputSince(offset).find("\x1b[?25h") != std::string::npos; },
+        kEndsWithin, "the terminal given back"));
+    EXPECT_FALSE(term.stopped());
+  } else {
+    // The shell is the job's first process, whose stop the harness sees.
+    ASSERT_TRUE(term.WaitForStopped(kEndsWithin));
+    ASSERT_TRUE(term.WaitFor([&] { return term.kitty_flags_stack_depth() == 0; }));
+    EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
+    EXPECT_TRUE(term.Cursor().visible);
+    term.Inject("\x1b[2J\x1b[Hshell was here");
+    kill(-term.pid(), SIGCONT);  // fg
+    ASSERT_TRUE(term.WaitForContinued());
+  }
+  // Taken again: the screen as it was, the keyboard protocol pushed again.
+  ASSERT_TRUE(term.WaitFor([&] {
+    return term.InRawMode() && Snapshot(term) == before && term.kitty_flags_stack_depth() == 1;
+  }));
+  // R1 = 0 ends the program; then the shell goes on.
+  term.Send(std::string(keys::kBackspace) + keys::kBackspace + "0\r");
+  ASSERT_TRUE(term.WaitForText("status 0"));
+  EXPECT_EQ(term.WaitForExit(), Exited(0));
+  EXPECT_EQ(term.RunStty(), term.InitialTermiosSnapshot());
+  EXPECT_EQ(term.kitty_flags_stack_depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, SuspendJobTest, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "OrphanedGroup" : "JobOfItsOwn");
+});
 
 }  // namespace
 }  // namespace e2e
