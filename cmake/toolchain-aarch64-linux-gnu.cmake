@@ -17,8 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The tests run the arm64 programs through the emulator; the program itself
-# builds without it.
+# builds without it. The loader under that root reads this machine's library
+# cache, which names the multiarch C library (another build of it, there for
+# terminfo) before the cross one: a C library that is not its loader's own
+# runs until a thread starts, then spins. The root's own library directory
+# first keeps the two together.
 find_program(QEMU_AARCH64 qemu-aarch64)
 if(QEMU_AARCH64)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L ${CMAKE_FIND_ROOT_PATH})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_AARCH64} -L ${CMAKE_FIND_ROOT_PATH} -E LD_LIBRARY_PATH=/lib)
 endif()
