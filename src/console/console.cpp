@@ -113,7 +113,7 @@ errors::Statement StatementInProgress() { return TheConsole().statement(); }
 
 void EndPrinterRouting() { TheConsole().printer().EndRouting(); }
 
-void ClosePrinter() { TheConsole().printer().Close(); }
+errors::ErrorCode ClosePrinter() { return TheConsole().printer().Close(); }
 
 bool Interactive() {
   ConsoleBackend* backend = TheConsole().backend();

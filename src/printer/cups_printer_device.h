@@ -28,13 +28,13 @@ class CupsPrinterDevice final : public PrinterDevice {
       : destination_(std::move(destination)),
         job_name_(std::move(job_name)),
         interruption_(std::move(interruption)) {}
-  ~CupsPrinterDevice() override { Close(); }
+  ~CupsPrinterDevice() override { (void)Close(); }
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
   TextEncoding encoding() const override { return TextEncoding::kUtf8; }
 
  private:

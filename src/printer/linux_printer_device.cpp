@@ -144,7 +144,7 @@ bool LinuxPrinterDevice::WaitForPrinter(std::chrono::milliseconds wait, bool pau
     if (ready > 0 && (fds[1].revents & POLLIN) != 0) {
       if (interruption_.settle()) {
         // The program ends here: the printer is let go first.
-        Close();
+        (void)Close();
         interruption_.end();
       }
       // A resize or a stop: the printer is waited for as before.
@@ -165,8 +165,8 @@ errors::ErrorCode LinuxPrinterDevice::ErrorForFailedWrite(int error) const {
   return ErrorForWriteError(error, has_status_, status);
 }
 
-void LinuxPrinterDevice::Close() {
-  if (fd_ < 0) return;
+errors::ErrorCode LinuxPrinterDevice::Close() {
+  if (fd_ < 0) return errors::kNoError;
   // The abort setting belongs to the driver, not to our descriptor: give the
   // next user of the printer the driver's patient default back.
   if (has_status_) ::ioctl(fd_, LPABORT, 0);
@@ -175,6 +175,8 @@ void LinuxPrinterDevice::Close() {
   fd_ = -1;
   has_status_ = false;
   path_ = {};
+  // Every byte was written to the device already: nothing is left to fail.
+  return errors::kNoError;
 }
 
 }  // namespace printer

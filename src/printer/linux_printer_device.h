@@ -26,13 +26,13 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // its waits watch `interruption` too.
   explicit LinuxPrinterDevice(std::string node, Interruption interruption = {})
       : node_(std::move(node)), interruption_(std::move(interruption)) {}
-  ~LinuxPrinterDevice() override { Close(); }
+  ~LinuxPrinterDevice() override { (void)Close(); }
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
 
   // The node in use; empty while closed.
   std::string_view path() const { return path_; }

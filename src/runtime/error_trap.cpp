@@ -1,6 +1,7 @@
 #include "runtime/error_trap.h"
 
 #include "console/console.h"
+#include "errors/raise_error.h"
 #include "runtime/stops.h"
 
 namespace runtime {
@@ -43,7 +44,10 @@ void ResumeAt(Label label) {
   throw ResumeSignal{label};
 }
 
-void CloseFiles() { console::ClosePrinter(); }
+void CloseFiles() {
+  const errors::ErrorCode fault = console::ClosePrinter();
+  if (fault != errors::kNoError && !TheErrorState().handling) errors::RaiseError(fault);
+}
 
 void ClearErrorState() {
   TheErrorState() = ErrorState{};
