@@ -307,11 +307,13 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
   ::unlink(dangling.c_str());
 }
 
-// A spool with no room left: the server takes the report, or the screen
-// copy, to its end and refuses it in its answer. That is a printer fault as
-// any other: the report shows the message, beeps once and starts a new cycle
-// after a key; the copy beeps. The job is cancelled, and once the spool has
-// room the next report prints whole, once.
+// A spool with no room left. The server, slow to find its disk full, has
+// all of a report before it refuses it, in its answer at the end; a screen
+// copy is longer than the connection holds, and is refused while it still
+// comes. Either is a printer fault as any other: the report shows the
+// message, beeps once and starts a new cycle after a key; the copy beeps.
+// The job is cancelled, and once the spool has room the next report prints
+// whole, once.
 TEST_F(PrintServerTest, AJobTheServerRefusesAtItsEndIsAFaultAndLeavesNoJob) {
   if (const std::string& why = server_->why_spool_not_small(); !why.empty()) GTEST_SKIP() << why;
   const std::size_t before = server_->Jobs("main").size();
