@@ -182,5 +182,41 @@ TEST_F(ErrorTrapTest, EndProgramWritesNothingAndEndsWith0) {
   EXPECT_GE(backend_.releases, 1);
 }
 
+// A printout the printer did not finish is raised at the close as a write's
+// fault would be; on the way out it is dropped and the end is as it was.
+TEST_F(ErrorTrapTest, AnUnfinishedPrintoutIsRaisedAtTheCloseButNotOnTheWayOut) {
+  printer_.close_error = errors::kDeviceIoError;
+  ArmErrorTrap(kHandler);
+  console::UsePrinter();
+  console::PrintText("R1 = ", console::kLineEnd);
+  try {
+    CloseFiles();
+    ADD_FAILURE() << "nothing raised";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code, errors::kDeviceIoError);
+  }
+  EXPECT_FALSE(printer_.open);
+  CloseFiles();  // nothing open: nothing to raise
+
+  struct Case {
+    const char* what;
+    void (*stop)();
+    int status;
+  };
+  const Case cases[] = {
+      {"the end", [] { EndProgram(); }, kExitNormal},
+      {"a break", [] { StopOnBreak(); }, kExitBreak},
+      {"an error", [] { StopOnError(kOverflow); }, kExitError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearErrorState();
+    console::UsePrinter();
+    console::PrintText("R1 = ", console::kLineEnd);
+    EXPECT_EQ(StopStatus(c.stop), c.status);
+    EXPECT_FALSE(printer_.open);
+  }
+}
+
 }  // namespace
 }  // namespace runtime
