@@ -151,6 +151,24 @@ TEST_F(CalculatorTest, PrinterFaultBeepsAndTheTrapCatchesTheNextCyclesOverflow) 
   EXPECT_TRUE(message_below_prompt);
 }
 
+// A report the printer took line by line but refused at its end (a print
+// server with no room left for it) is a printer fault like any other: the
+// message and the beep, and any key starts a new cycle.
+TEST_F(CalculatorTest, AReportThePrinterDoesNotFinishIsAPrinterFault) {
+  printer_.close_error = errors::kDeviceIoError;
+  EXPECT_EQ(Run("4.7\r47\r10\rpx\r"), errors::kExitNormal);
+  EXPECT_EQ(printer_.received, testing_support::kReportFor4_7_47_10);
+  EXPECT_EQ(backend_.bells, 1);
+  bool message_shown = false;
+  for (const auto& screen : backend_.screens) {
+    if (Trimmed(screen[22]) == "Printer not ON or not connected") message_shown = true;
+  }
+  EXPECT_TRUE(message_shown);
+  // Closed once, when the fault was raised; not again on the way out.
+  EXPECT_FALSE(printer_.open);
+  EXPECT_EQ(printer_.opens, 1);
+}
+
 TEST_F(CalculatorTest, OverflowAfterAGoodPrintoutStopsWithTheReport) {
   const int status = Run("1\r1\r1\rp1e-30\r1e-30\r1e-30\r");
   EXPECT_EQ(status, errors::kExitError);

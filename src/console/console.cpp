@@ -98,7 +98,7 @@ Real Console::InputNumber(std::string_view prompt, Where where) {
 
 void Console::EndPrinterRouting() { state_.printer().EndRouting(); }
 
-void Console::ClosePrinter() { state_.printer().Close(); }
+errors::ErrorCode Console::ClosePrinter() { return state_.printer().Close(); }
 
 bool Console::Interactive() const {
   const ConsoleBackend* backend = state_.backend();

@@ -11,6 +11,7 @@
 #include "console/console_state.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "errors/error_code.h"
 #include "errors/statement.h"
 
 namespace console {
@@ -59,8 +60,9 @@ class Console {
   errors::Statement StatementInProgress() const { return state_.statement(); }
   // Output goes back to the screen, as taking a run-time error does at once.
   void EndPrinterRouting();
-  // Closes the printer channel; the next byte for it opens it again.
-  void ClosePrinter();
+  // Closes the printer channel; the next byte for it opens it again. Gives the
+  // fault of a printout the printer did not finish, or kNoError.
+  errors::ErrorCode ClosePrinter();
   // The backend is open and has the terminal for both input and output.
   bool Interactive() const;
   void DiscardKeys();

@@ -138,22 +138,26 @@ errors::ErrorCode CupsPrinterDevice::SendLine() {
                                                    : errors::kDeviceIoError);
 }
 
-void CupsPrinterDevice::Close() {
-  if (connection_ == nullptr) return;
-  // Close has no way to report, so a job the server does not take whole is
-  // cancelled rather than left half printed.
-  if (!line_.empty() && SendLine() != errors::kNoError) return;
+errors::ErrorCode CupsPrinterDevice::Close() {
+  if (connection_ == nullptr) return errors::kNoError;
+  // A job the server does not take whole is cancelled rather than left half
+  // printed, and told as a fault of the print. The server may refuse the
+  // document only here, once it has all of it (a spool with no room left).
+  if (!line_.empty()) {
+    if (const errors::ErrorCode error = SendLine(); error != errors::kNoError) return error;
+  }
   const std::optional<ipp_status_t> finished =
       connection_->Exchange([cups = cups_, destination = destination_](http_t* http) {
         return cups->finish_document(http, destination.c_str());
       });
   if (!finished || Failed(*finished)) {
-    Abandon(errors::kDeviceIoError);
-    return;
+    return Abandon(connection_->timed_out() || !finished ? errors::kDeviceUnavailable
+                                                         : errors::kDeviceIoError);
   }
   job_id_ = 0;
   Disconnect();
   EndIfInterrupted();
+  return errors::kNoError;
 }
 
 errors::ErrorCode CupsPrinterDevice::Abandon(errors::ErrorCode error) {

@@ -27,13 +27,13 @@ class CupsPrinterDevice final : public PrinterDevice {
   explicit CupsPrinterDevice(std::string destination, std::string job_name = kReportJobName,
                              device::Waiter* waiter = nullptr)
       : destination_(std::move(destination)), job_name_(std::move(job_name)), waiter_(waiter) {}
-  ~CupsPrinterDevice() override { Close(); }
+  ~CupsPrinterDevice() override { (void)Close(); }
   CupsPrinterDevice(const CupsPrinterDevice&) = delete;
   CupsPrinterDevice& operator=(const CupsPrinterDevice&) = delete;
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
   TextEncoding encoding() const override { return TextEncoding::kUtf8; }
 
  private:

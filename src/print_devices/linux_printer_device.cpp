@@ -137,7 +137,7 @@ bool LinuxPrinterDevice::WaitForPrinter(std::chrono::milliseconds wait, bool pau
     if (woken == device::Waiter::Woken::kSignal) {
       if (const int sig = waiter.ending()) {
         // The program ends here: the printer is let go first.
-        Close();
+        (void)Close();
         device::EndForSignal(sig);
       }
       // A resize or a stop, acted on at the next key wait: the printer is
@@ -157,8 +157,8 @@ errors::ErrorCode LinuxPrinterDevice::ErrorForFailedWrite(int error) const {
   return ErrorForWriteError(error, has_status_, status);
 }
 
-void LinuxPrinterDevice::Close() {
-  if (fd_ < 0) return;
+errors::ErrorCode LinuxPrinterDevice::Close() {
+  if (fd_ < 0) return errors::kNoError;
   // The abort setting belongs to the driver, not to our descriptor: give the
   // next user of the printer the driver's patient default back.
   if (has_status_) ::ioctl(fd_, LPABORT, 0);
@@ -167,6 +167,8 @@ void LinuxPrinterDevice::Close() {
   fd_ = -1;
   has_status_ = false;
   path_ = {};
+  // Every byte was written to the device already: nothing is left to fail.
+  return errors::kNoError;
 }
 
 }  // namespace printer

@@ -28,13 +28,13 @@ class LinuxPrinterDevice final : public PrinterDevice {
   // signal that ends the program ends it from there, the printer let go.
   explicit LinuxPrinterDevice(std::string node, device::Waiter* waiter = nullptr)
       : node_(std::move(node)), waiter_(waiter) {}
-  ~LinuxPrinterDevice() override { Close(); }
+  ~LinuxPrinterDevice() override { (void)Close(); }
   LinuxPrinterDevice(const LinuxPrinterDevice&) = delete;
   LinuxPrinterDevice& operator=(const LinuxPrinterDevice&) = delete;
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
 
   // The node in use; empty while closed.
   std::string_view path() const { return path_; }

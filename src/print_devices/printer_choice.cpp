@@ -44,7 +44,7 @@ class NoPrinterDevice final : public PrinterDevice {
  public:
   errors::ErrorCode Open() override { return errors::kDeviceUnavailable; }
   errors::ErrorCode Write(std::uint8_t) override { return errors::kDeviceUnavailable; }
-  void Close() override {}
+  errors::ErrorCode Close() override { return errors::kNoError; }
 };
 
 }  // namespace
@@ -104,7 +104,7 @@ std::unique_ptr<PrinterDevice> MakePrinterDevice(const PrinterTarget& target,
 }
 
 errors::ErrorCode ChosenPrinterDevice::Open() {
-  Close();
+  (void)Close();
   device_ = MakePrinterDevice(ChoosePrinter(request_, probes_, waiter_), job_name_, waiter_);
   return device_->Open();
 }
@@ -117,9 +117,10 @@ TextEncoding ChosenPrinterDevice::encoding() const {
   return device_ ? device_->encoding() : TextEncoding::kCodePage437;
 }
 
-void ChosenPrinterDevice::Close() {
-  if (device_) device_->Close();
+errors::ErrorCode ChosenPrinterDevice::Close() {
+  const errors::ErrorCode error = device_ ? device_->Close() : errors::kNoError;
   device_.reset();
+  return error;
 }
 
 }  // namespace printer

@@ -78,7 +78,7 @@ class ChosenPrinterDevice final : public PrinterDevice {
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
   // The chosen printer's, once opened.
   TextEncoding encoding() const override;
 

@@ -34,9 +34,9 @@ void PrinterChannel::PrintItem(std::string_view item, bool line_end) {
   }
 }
 
-void PrinterChannel::Close() {
-  device_->Close();
+errors::ErrorCode PrinterChannel::Close() {
   open_ = false;
+  return device_->Close();
 }
 
 void PrinterChannel::SendCharacter(std::uint8_t c, bool line_feed_of_line_end) {

@@ -25,8 +25,11 @@ class PrinterChannel {
   void PrintItem(std::string_view item, bool line_end);
   // Taking a run-time error ends any routing at once.
   void EndRouting() { routing_ = false; }
-  // Closes the device; sends nothing. The next byte opens it again.
-  void Close();
+  // Closes the device; sends nothing. The next byte opens it again. The
+  // device's fault when what was sent did not reach its end (a print
+  // server's job refused at the end), else kNoError; raised by the caller
+  // where there is still someone to tell.
+  errors::ErrorCode Close();
 
   std::uint8_t column() const { return column_; }
   std::uint8_t width() const { return width_; }

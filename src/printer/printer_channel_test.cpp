@@ -236,6 +236,20 @@ TEST_F(PrinterChannelTest, CloseSendsNothingAndTheColumnSurvivesIt) {
   EXPECT_EQ(printer_.received, Repeat('a', 70) + "\r\nAstavoltrix 0.9 Results\r\n");
 }
 
+// A printout the device did not finish: its fault comes back from the
+// close, the channel is closed all the same, and the next byte opens the
+// device again.
+TEST_F(PrinterChannelTest, CloseGivesTheFaultOfAPrintoutTheDeviceDidNotFinish) {
+  printer_.close_error = errors::kDeviceIoError;
+  PrintLine(channel_, {"R1 = "});
+  EXPECT_EQ(channel_.Close(), errors::kDeviceIoError);
+  EXPECT_FALSE(printer_.open);
+  EXPECT_EQ(channel_.Close(), errors::kNoError);  // nothing open any more
+  PrintLine(channel_, {"R1 = "});
+  EXPECT_EQ(printer_.opens, 2);
+  EXPECT_EQ(printer_.received, "R1 = \r\nR1 = \r\n");
+}
+
 TEST_F(PrinterChannelTest, AfterAFaultThePrinterStaysOpen) {
   printer_.fault = errors::kOutOfPaper;
   printer_.fail_from = 3;

@@ -23,8 +23,10 @@ class PrinterDevice {
   // Opens the printer for raw writing; kNoError, or 68 when there is none.
   virtual errors::ErrorCode Open() = 0;
   virtual errors::ErrorCode Write(std::uint8_t byte) = 0;
-  // Sends nothing; idempotent.
-  virtual void Close() = 0;
+  // Sends nothing more; idempotent. A print server's job is finished here:
+  // one the server does not take whole is cancelled, and its fault given
+  // (57, or 68 for a server that stopped answering); kNoError otherwise.
+  virtual errors::ErrorCode Close() = 0;
   // What the open printer takes for the screen's characters. The report is
   // ASCII and goes unchanged either way.
   virtual TextEncoding encoding() const { return TextEncoding::kCodePage437; }

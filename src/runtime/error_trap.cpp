@@ -37,7 +37,10 @@ void Runtime::ResumeAt(Label label) {
   throw ResumeSignal{label};
 }
 
-void Runtime::CloseFiles() { console_.ClosePrinter(); }
+void Runtime::CloseFiles() {
+  const errors::ErrorCode fault = console_.ClosePrinter();
+  if (fault != errors::kNoError && !error_state_.handling) errors::RaiseError(fault);
+}
 
 void Runtime::ClearErrorState() {
   error_state_ = ErrorState{};

@@ -181,5 +181,41 @@ TEST_F(ErrorTrapTest, EndProgramWritesNothingAndEndsWith0) {
   EXPECT_GE(backend_.releases, 1);
 }
 
+// A printout the printer did not finish is raised at the close as a write's
+// fault would be; on the way out it is dropped and the end is as it was.
+TEST_F(ErrorTrapTest, AnUnfinishedPrintoutIsRaisedAtTheCloseButNotOnTheWayOut) {
+  printer_.close_error = errors::kDeviceIoError;
+  runtime_.ArmErrorTrap(kHandler);
+  console_.UsePrinter();
+  console_.PrintText("R1 = ", console::kLineEnd);
+  try {
+    runtime_.CloseFiles();
+    ADD_FAILURE() << "nothing raised";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code, errors::kDeviceIoError);
+  }
+  EXPECT_FALSE(printer_.open);
+  runtime_.CloseFiles();  // nothing open: nothing to raise
+
+  struct Case {
+    const char* what;
+    void (*stop)(Runtime&);
+    int status;
+  };
+  const Case cases[] = {
+      {"the end", [](Runtime& runtime) { runtime.EndProgram(); }, kExitNormal},
+      {"a break", [](Runtime& runtime) { runtime.StopOnBreak(); }, kExitBreak},
+      {"an error", [](Runtime& runtime) { runtime.StopOnError(kOverflow); }, kExitError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runtime_.ClearErrorState();
+    console_.UsePrinter();
+    console_.PrintText("R1 = ", console::kLineEnd);
+    EXPECT_EQ(StopStatus([&] { c.stop(runtime_); }), c.status);
+    EXPECT_FALSE(printer_.open);
+  }
+}
+
 }  // namespace
 }  // namespace runtime

@@ -39,7 +39,9 @@ class Runtime {
   // The runtime's two steps of the reset of all variables, around the
   // calculator's zeroing of its own: the printer channel closed; then the
   // error state cleared, the trap disarmed with it, and output back on the
-  // screen.
+  // screen. A printout the printer did not finish is raised as its fault, as
+  // a write's would be, unless an error is being handled (the program on its
+  // way out).
   void CloseFiles();
   void ClearErrorState();
 

@@ -38,19 +38,19 @@ std::string ScreenCopyText(const console::Screen& screen, printer::TextEncoding 
 
 bool CopyScreen(const console::Screen& screen, printer::PrinterDevice& printer) {
   if (printer.Open() != errors::kNoError) {
-    printer.Close();
+    (void)printer.Close();
     return false;
   }
   // The encoding is the open printer's: the choice of printer is made at the
   // open.
   for (const char c : ScreenCopyText(screen, printer.encoding())) {
     if (printer.Write(static_cast<std::uint8_t>(c)) != errors::kNoError) {
-      printer.Close();
+      (void)printer.Close();
       return false;
     }
   }
-  printer.Close();
-  return true;
+  // A print server may refuse the copy only once it has all of it.
+  return printer.Close() == errors::kNoError;
 }
 
 bool CopyScreenOrBeep(console::Screen& screen, printer::PrinterDevice& printer) {

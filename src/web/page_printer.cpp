@@ -14,11 +14,12 @@ errors::ErrorCode PagePrinter::Write(std::uint8_t byte) {
   return errors::kNoError;
 }
 
-void PagePrinter::Close() {
-  if (!open_) return;
+errors::ErrorCode PagePrinter::Close() {
+  if (!open_) return errors::kNoError;
   open_ = false;
   if (!text_.empty()) PrintOnPage(kind_, text_);
   text_.clear();
+  return errors::kNoError;
 }
 
 }  // namespace web

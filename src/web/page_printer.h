@@ -16,11 +16,11 @@ namespace web {
 class PagePrinter : public printer::PrinterDevice {
  public:
   explicit PagePrinter(PrintKind kind) : kind_(kind) {}
-  ~PagePrinter() override { Close(); }
+  ~PagePrinter() override { (void)Close(); }
 
   errors::ErrorCode Open() override;
   errors::ErrorCode Write(std::uint8_t byte) override;
-  void Close() override;
+  errors::ErrorCode Close() override;
   // The page shows text, not a code page.
   printer::TextEncoding encoding() const override { return printer::TextEncoding::kUtf8; }
 

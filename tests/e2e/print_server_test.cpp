@@ -42,6 +42,14 @@ const std::string kReport(testing_support::kReportFor4_7_47_10);
 // The key as a terminal with the kitty keyboard protocol reports it.
 constexpr char kPrintScreen[] = "\x1b[57361u";
 
+// The screen as the terminal shows it, as a screen copy prints it: each row
+// without its trailing blanks, CR LF after each.
+std::string ShownScreen(const PtyTerminal& term) {
+  std::string text;
+  for (int row = 1; row <= term.rows(); ++row) text += term.RowTrimmed(row) + "\r\n";
+  return text;
+}
+
 // The program as a command that a shell runs and waits for.
 std::string ProgramAsCommand() {
   std::string command;
@@ -58,7 +66,9 @@ class PrintServerTest : public ::testing::Test {
 #endif
     if (!why_not_.empty()) return;
     server_ = std::make_unique<CupsServer>();
-    ::testing::AssertionResult ready = server_->Start();
+    // A full spool is slow to say so, as on a loaded server: the server
+    // refuses a short document only in its answer at the end.
+    ::testing::AssertionResult ready = server_->Start(SLOW_FULL_DISK_LIBRARY);
     for (const char* queue : kQueues) {
       if (ready) ready = server_->AddQueue(queue);
     }
@@ -297,6 +307,56 @@ TEST_F(PrintServerTest, FaultShowsTheMessageLeavesNoJobAndThePrinterFixedPrintsO
   ::unlink(dangling.c_str());
 }
 
+// A spool with no room left. The server, slow to find its disk full, has
+// all of a report before it refuses it, in its answer at the end; a screen
+// copy is longer than the connection holds, and is refused while it still
+// comes. Either is a printer fault as any other: the report shows the
+// message, beeps once and starts a new cycle after a key; the copy beeps.
+// The job is cancelled, and once the spool has room the next report prints
+// whole, once.
+TEST_F(PrintServerTest, AJobTheServerRefusesAtItsEndIsAFaultAndLeavesNoJob) {
+  if (const std::string& why = server_->why_spool_not_small(); !why.empty()) GTEST_SKIP() << why;
+  const std::size_t before = server_->Jobs("main").size();
+  {
+    SCOPED_TRACE("a report");
+    ASSERT_TRUE(Start({}, {}));
+    ASSERT_TRUE(Calculate(*term_, "4.7", "47", "10"));
+    ASSERT_TRUE(server_->FillSpool());
+    term_->Send("p");
+    const bool shown = term_->WaitForText(kMessage, kPrintedWithin);
+    ASSERT_TRUE(server_->EmptySpool());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(FindRow(*term_, kMessage), 23);
+    EXPECT_EQ(term_->bell_count(), 1);
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    term_->Send("x");
+    ASSERT_TRUE(term_->WaitForRow(22, "R1 = "));
+    ASSERT_TRUE(PrintReport());
+    const std::optional<PrintedJob> job = OneMoreJob("main", before);
+    ASSERT_TRUE(job.has_value()) << "not exactly one more job on main";
+    EXPECT_EQ(job->document, kReport);
+    EXPECT_EQ(term_->bell_count(), 1);
+    term_.reset();
+  }
+  {
+    SCOPED_TRACE("a screen copy at a prompt of the line editor");
+    ASSERT_TRUE(Start({}, {}, /*kitty=*/true));
+    ASSERT_TRUE(term_->WaitForQuiet());
+    const std::string shown = ShownScreen(*term_);
+    ASSERT_TRUE(server_->FillSpool());
+    term_->Send(kPrintScreen);
+    const bool beeped =
+        term_->WaitFor([&] { return term_->bell_count() > 0; }, kPrintedWithin, "a beep");
+    ASSERT_TRUE(server_->EmptySpool());
+    ASSERT_TRUE(beeped);
+    EXPECT_EQ(term_->bell_count(), 1);
+    ASSERT_TRUE(server_->WaitForNoPendingJobs(kPrintedWithin));
+    EXPECT_EQ(server_->Jobs("main").size(), before + 1);
+    EXPECT_EQ(ShownScreen(*term_), shown);
+    term_.reset();
+  }
+}
+
 // A server that stopped answering, and a client library that would wait for
 // it without end (its waits of a second and more made endless): an ending
 // signal still ends the program at once, by that signal, whichever wait of
@@ -444,14 +504,6 @@ TEST_F(PrintServerTest, AnIncompleteClientLibraryMeansNoPrintServer) {
     EXPECT_EQ(server_->Jobs("main").size(), before);
     term_.reset();
   }
-}
-
-// The screen as the terminal shows it, as a screen copy prints it: each row
-// without its trailing blanks, CR LF after each.
-std::string ShownScreen(const PtyTerminal& term) {
-  std::string text;
-  for (int row = 1; row <= term.rows(); ++row) text += term.RowTrimmed(row) + "\r\n";
-  return text;
 }
 
 TEST_F(PrintServerTest, PrintScreenCopiesTheScreenWhereTheTerminalReportsTheKey) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "errors/error_code.h"
 #include "printer/printer_device.h"
@@ -15,7 +16,7 @@
 namespace testing_support {
 
 // Opening fails with open_error; from write number fail_from on (counting
-// from 0) every write fails with fault.
+// from 0) every write fails with fault; closing it open gives close_error.
 class FakePrinter : public printer::PrinterDevice {
  public:
   errors::ErrorCode Open() override {
@@ -31,9 +32,10 @@ class FakePrinter : public printer::PrinterDevice {
     received.push_back(static_cast<char>(byte));
     return errors::kNoError;
   }
-  void Close() override {
-    open = false;
+  errors::ErrorCode Close() override {
+    const bool was_open = std::exchange(open, false);
     ++closes;
+    return was_open ? close_error : errors::kNoError;
   }
   printer::TextEncoding encoding() const override { return takes; }
 
@@ -46,6 +48,8 @@ class FakePrinter : public printer::PrinterDevice {
   errors::ErrorCode open_error = errors::kNoError;
   errors::ErrorCode fault = errors::kNoError;
   std::size_t fail_from = 0;
+  // What closing an open printer gives: a job the printer did not finish.
+  errors::ErrorCode close_error = errors::kNoError;
 };
 
 }  // namespace testing_support

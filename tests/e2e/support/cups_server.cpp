@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,10 @@ constexpr milliseconds kStartTimeout{15000};
 constexpr milliseconds kCommandTimeout{15000};
 constexpr milliseconds kStopTimeout{10000};
 constexpr milliseconds kPollPause{20};
+// Room for the spool files of every job a test run makes (a page or two
+// each), little enough to fill at once.
+constexpr char kSpoolSize[] = "4m";
+constexpr long kTmpfsMagic = 0x01021994;
 
 bool WriteFile(const std::string& path, const std::string& text, mode_t mode) {
   {
@@ -136,31 +143,64 @@ CupsServer::~CupsServer() {
   }
 }
 
-::testing::AssertionResult CupsServer::Start() {
+::testing::AssertionResult CupsServer::Start(const std::string& preload) {
   char dir[] = "/tmp/astavoltrix-cupsd-XXXXXX";
   if (::mkdtemp(dir) == nullptr) return ::testing::AssertionFailure() << "mkdtemp failed";
   dir_ = dir;
   socket_ = dir_ + "/cups.sock";
   if (auto written = WriteFiles(); !written) return written;
 
+  // Everything the child needs is made before the fork: after it, in a
+  // process that may have threads, only system calls.
   std::vector<std::string> args = {
       kCupsd, "-f", "-c", dir_ + "/etc/cupsd.conf", "-s", dir_ + "/etc/cups-files.conf"};
   std::vector<char*> arg_pointers;
   for (std::string& a : args) arg_pointers.push_back(a.data());
   arg_pointers.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  const std::string log = dir_ + "/log/cupsd.out";
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  const int spawned = ::posix_spawn(&pid_, kCupsd, &actions, nullptr, arg_pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    pid_ = -1;
-    return ::testing::AssertionFailure() << "cannot start cupsd: " << std::strerror(spawned);
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0) env_text.emplace_back(*e);
   }
-  return WaitUntilListening();
+  if (!preload.empty()) env_text.push_back("LD_PRELOAD=" + preload);
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+  const std::string log = dir_ + "/log/cupsd.out";
+  const std::string spool = dir_ + "/spool";
+  const std::string spool_options = std::string("size=") + kSpoolSize + ",mode=0710";
+
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    pid_ = -1;
+    return ::testing::AssertionFailure() << "cannot start cupsd: " << std::strerror(errno);
+  }
+  if (pid_ == 0) {
+    // Mounts made here are the server's alone and go with it. Where they
+    // cannot be made the spool stays a plain directory.
+    if (::unshare(CLONE_NEWNS) == 0 &&
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+      ::mount("tmpfs", spool.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+              spool_options.c_str());
+    }
+    const int null = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (null < 0 || out < 0 || ::dup2(null, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) {
+      ::_exit(127);
+    }
+    ::execve(kCupsd, arg_pointers.data(), env.data());
+    ::_exit(127);
+  }
+  auto listening = WaitUntilListening();
+  if (!listening) return listening;
+  // Listening, the server runs in the namespace the child made.
+  struct statfs found {};
+  const std::string seen = fs::path(SpoolFiller()).parent_path().string();
+  if (::statfs(seen.c_str(), &found) == 0 && found.f_type == kTmpfsMagic) {
+    why_spool_not_small_.clear();
+  } else {
+    why_spool_not_small_ = "the print server's spool cannot have a file system of its own here";
+  }
+  return listening;
 }
 
 ::testing::AssertionResult CupsServer::WriteFiles() {
@@ -287,6 +327,35 @@ void CupsServer::Stop() {
     ::waitpid(pid_, &status, 0);
   }
   pid_ = -1;
+}
+
+std::string CupsServer::SpoolFiller() const {
+  return "/proc/" + std::to_string(pid_) + "/root" + dir_ + "/spool/filler";
+}
+
+::testing::AssertionResult CupsServer::FillSpool() const {
+  if (!why_spool_not_small_.empty()) return ::testing::AssertionFailure() << why_spool_not_small_;
+  const int fd = ::open(SpoolFiller().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return ::testing::AssertionFailure() << "cannot fill the spool: " << std::strerror(errno);
+  }
+  static const char kBlock[4096] = {};
+  ssize_t written = 0;
+  while ((written = ::write(fd, kBlock, sizeof kBlock)) > 0) {
+  }
+  const int error = errno;
+  ::close(fd);
+  if (written < 0 && error != ENOSPC) {
+    return ::testing::AssertionFailure() << "filling the spool: " << std::strerror(error);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CupsServer::EmptySpool() const {
+  if (::unlink(SpoolFiller().c_str()) != 0 && errno != ENOENT) {
+    return ::testing::AssertionFailure() << "cannot empty the spool: " << std::strerror(errno);
+  }
+  return ::testing::AssertionSuccess();
 }
 
 void CupsServer::Freeze() {

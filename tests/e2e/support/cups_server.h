@@ -21,8 +21,11 @@ struct PrintedJob {
 // temporary directory, with its own configuration, listening only on a
 // socket in that directory, its backends run as lp. Its queues print
 // through a capture backend that writes each job's document to a file, so
-// a test reads exactly the bytes a printer would have got. The destructor
-// ends that cupsd (by its process id) and removes the directory.
+// a test reads exactly the bytes a printer would have got. Where the machine
+// allows, the server runs in a mount namespace of its own with its spool
+// (RequestRoot) on a small file system of its own, which a test can fill;
+// both end with the server. The destructor ends that cupsd (by its process
+// id) and removes the directory.
 class CupsServer {
  public:
   CupsServer() = default;
@@ -33,7 +36,8 @@ class CupsServer {
   // Why no server can be started here; empty when one can.
   static std::string WhyUnavailable();
 
-  ::testing::AssertionResult Start();
+  // `preload`: a library for the server's LD_PRELOAD (empty: none).
+  ::testing::AssertionResult Start(const std::string& preload = "");
   // The value of CUPS_SERVER that reaches it.
   const std::string& socket_path() const { return socket_; }
   // A path in the server's directory that nothing listens on.
@@ -59,6 +63,12 @@ class CupsServer {
   void Freeze();
   void Thaw();
 
+  // Why the spool cannot be filled here; empty when it can.
+  const std::string& why_spool_not_small() const { return why_spool_not_small_; }
+  // The spool's file system full to the last byte, and room again.
+  ::testing::AssertionResult FillSpool() const;
+  ::testing::AssertionResult EmptySpool() const;
+
  private:
   ::testing::AssertionResult WriteFiles();
   ::testing::AssertionResult WaitUntilListening();
@@ -66,8 +76,13 @@ class CupsServer {
 
   std::string dir_;
   std::string socket_;
+  // The spool as this process reaches it: through the server's own view of
+  // the file systems.
+  std::string SpoolFiller() const;
+
   pid_t pid_ = -1;
   bool frozen_ = false;
+  std::string why_spool_not_small_ = "the server has not started";
 };
 
 }  // namespace e2e
