@@ -1,10 +1,8 @@
 # The program as one web page (make web): the same layers built for
 # WebAssembly, under the page's own backend and main (src/web), and the
-# page assembled into a single file with its script and terminal.
+# page assembled into a single file with its script.
 
-# The page's terminal and the tests' browser driver, from the lock file.
 set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
-set(XTERM_DIR ${WEB_DIR}/node_modules/@xterm/xterm)
 
 file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 add_executable(astavoltrix_page ${PAGE_SOURCES})
@@ -27,11 +25,9 @@ target_link_options(astavoltrix_page PRIVATE
 set(PAGE ${PROJECT_BINARY_DIR}/astavoltrix.html)
 add_custom_command(OUTPUT ${PAGE}
   COMMAND node ${WEB_DIR}/assemble-page.mjs ${PAGE} $<TARGET_FILE:astavoltrix_page>
-          ${PROJECT_BINARY_DIR}/astavoltrix_page.wasm ${XTERM_DIR}/lib/xterm.js
-          ${XTERM_DIR}/css/xterm.css
+          ${PROJECT_BINARY_DIR}/astavoltrix_page.wasm
   DEPENDS astavoltrix_page ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/page.html ${WEB_DIR}/page.css
-          ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js ${XTERM_DIR}/lib/xterm.js
-          ${XTERM_DIR}/css/xterm.css
+          ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js
   VERBATIM)
 add_custom_target(page ALL DEPENDS ${PAGE})
 

@@ -87,22 +87,11 @@ console::KeysRead KeySource::Pump(int timeout_ms) {
 void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
   const Micros start = NowMicros();
   const Micros until = timeout_ms < 0 ? -1 : start + Micros{timeout_ms} * 1000;
-  std::vector<InputEvent> events;
   for (;;) {
-    const Micros now = NowMicros();
-    // -1: no limit; a limit already reached is a look without waiting.
-    Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
-    if (const auto deadline = decoder_.Deadline()) {
-      const Micros left = *deadline - now;
-      if (left <= 0) {
-        decoder_.Expire(now, events);
-        Deliver(events, keys);
-        return;
-      }
-      if (wait < 0 || left < wait) wait = left;
-    }
+    const WaitStep step = StepWait(until, NowMicros(), keys);
+    if (step.settled) return;
     pollfd fds[2] = {{input_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}};
-    const int ready = WaitReady(fds, signal_fd_ >= 0 ? 2 : 1, wait);
+    const int ready = WaitReady(fds, signal_fd_ >= 0 ? 2 : 1, step.wait);
     if (ready < 0 && errno != EINTR) {
       keys.ended = true;
       return;
@@ -132,6 +121,22 @@ void KeySource::ReadTerminal(int timeout_ms, console::KeysRead& keys) {
     // Time is up; a sequence still inside its window is settled by a later wait.
     if (until >= 0 && NowMicros() >= until) return;
   }
+}
+
+KeySource::WaitStep KeySource::StepWait(Micros until, Micros now, console::KeysRead& keys) {
+  // -1: no limit; a limit already reached is a look without waiting.
+  Micros wait = until < 0 ? -1 : std::max<Micros>(0, until - now);
+  if (const auto deadline = decoder_.Deadline()) {
+    const Micros left = *deadline - now;
+    if (left <= 0) {
+      std::vector<InputEvent> events;
+      decoder_.Expire(now, events);
+      Deliver(events, keys);
+      return {0, true};
+    }
+    if (wait < 0 || left < wait) wait = left;
+  }
+  return {wait, false};
 }
 
 void KeySource::ReadRedirected(console::KeysRead& keys) {

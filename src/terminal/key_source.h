@@ -59,6 +59,16 @@ class KeySource {
   // back, or given with those held before, as holds_keys says.
   void Feed(std::string_view bytes, Micros now, console::KeysRead& keys);
   void Hold(console::KeysRead& keys);
+  // One step of a wait for a terminal's bytes toward until (-1: without
+  // limit) at now: how long to wait for more (-1: without limit; 0: a look
+  // without waiting), shortened to the end of a key's window. A key whose
+  // window has run out is settled instead: its events go into keys, and
+  // the wait is over.
+  struct WaitStep {
+    Micros wait;
+    bool settled;
+  };
+  WaitStep StepWait(Micros until, Micros now, console::KeysRead& keys);
 
  private:
   void ReadTerminal(int timeout_ms, console::KeysRead& keys);

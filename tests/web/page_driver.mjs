@@ -62,9 +62,10 @@ export const fileUrl = (path) => pathToFileURL(path).href;
 
 // One page of the program, opened fresh: what it asked the network for,
 // what it printed (window.print is replaced by a record of the print view
-// at each call), its bells and its script errors.
-export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
+// at each call), its bells, what its live region said (each change of its
+// text, in order) and its script errors.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, options = {}) {
+  const context = await browser.newContext({ viewport, ...options });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -76,22 +77,27 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
   await page.addInitScript(() => {
     window.printed = [];
     window.print = () => window.printed.push(document.getElementById("print-view").textContent);
+    window.bells = 0;
+    document.addEventListener("astavoltrix-bell", () => ++window.bells);
+    window.spokenLog = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const spoken = document.getElementById("spoken");
+      new MutationObserver(() => {
+        const text = spoken.textContent.replace(/\u00a0$/, "");
+        if (text) window.spokenLog.push(text);
+      }).observe(spoken, { childList: true, characterData: true, subtree: true });
+    });
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.astavoltrixTerminal !== undefined);
-  await page.evaluate(() => {
-    window.bells = 0;
-    window.astavoltrixTerminal.onBell(() => ++window.bells);
-  });
+  await page.waitForFunction(() => document.querySelectorAll("#rows .row").length === 25);
   return { page, requests, errors, close: () => context.close() };
 }
 
-// Every cell as the page shows it: the text and blink from the terminal's
-// cells, the colours as drawn (the computed colours of the terminal's rows
-// on the page, as the PC colour 0-15 each is, "?" for any other), and the
-// cursor as drawn.
+// Every cell as the page shows it, read from the page's own text: the
+// characters, the colours as drawn (each run's computed colours, as the PC
+// colour 0-15 each is, "?" for any other), blink (a run that the page
+// animates), and the cursor as drawn.
 const kCellScript = () => {
-  const term = window.astavoltrixTerminal;
   const vga = [
     [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0],
     [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85],
@@ -103,47 +109,37 @@ const kCellScript = () => {
     const i = vga.findIndex((c) => c[0] === rgba[0] && c[1] === rgba[1] && c[2] === rgba[2]);
     return i < 0 ? "?" : hex[i];
   };
-  const screenBackground = digit(getComputedStyle(term.element.querySelector(".xterm-screen"))
-    .backgroundColor, digit(getComputedStyle(term.element).backgroundColor, "?"));
-  const drawn = [...term.element.querySelectorAll(".xterm-rows > div")];
-  const buffer = term.buffer.active;
+  const screenBox = document.getElementById("screen");
+  const screenBackground = digit(getComputedStyle(screenBox).backgroundColor, "?");
   const rows = [];
-  for (let y = 0; y < term.rows; ++y) {
-    const line = buffer.getLine(buffer.viewportY + y);
+  for (const line of document.querySelectorAll("#rows .row")) {
     let text = "", blink = "", fg = "", bg = "";
-    for (let x = 0; x < term.cols; ++x) {
-      const cell = line.getCell(x);
-      text += cell.getChars() || " ";
-      blink += cell.isBlink() ? "*" : ".";
-    }
-    for (const node of drawn[y].childNodes) {
-      const style = getComputedStyle(node.nodeType === Node.ELEMENT_NODE ? node : drawn[y]);
+    for (const node of line.childNodes) {
+      const style = getComputedStyle(node.nodeType === Node.ELEMENT_NODE ? node : line);
       const n = [...node.textContent].length;
+      text += node.textContent;
       fg += digit(style.color, "?").repeat(n);
       bg += digit(style.backgroundColor, screenBackground).repeat(n);
+      blink += (style.animationName !== "none" ? "*" : ".").repeat(n);
     }
-    rows.push({ text, fg: fg.padEnd(term.cols, "?"), bg: bg.padEnd(term.cols, screenBackground), blink });
+    rows.push({ text, fg, bg, blink });
   }
-  const cursor = term.element.querySelector(".xterm-rows .xterm-cursor");
+  const cursor = document.getElementById("cursor");
+  const visible = !cursor.hidden && getComputedStyle(cursor).display !== "none";
   return {
-    cols: term.cols,
+    cols: Math.max(...rows.map((r) => [...r.text].length)),
     rows,
     cursor: {
-      row: buffer.cursorY + 1,
-      column: buffer.cursorX + 1,
-      visible: cursor !== null,
-      shape: cursor === null ? null :
-        [...cursor.classList].find((c) => /^xterm-cursor-(block|underline|bar)$/.test(c)) ?? null,
+      row: Number(cursor.dataset.row),
+      column: Number(cursor.dataset.column),
+      visible,
+      shape: visible ? cursor.dataset.shape : null,
     },
   };
 };
 
-// Every cell of the terminal: rows of text and colour maps, the cursor. The
-// terminal draws on the next animation frame what it has taken in: the
-// cursor is read from what it drew, after two frames.
+// Every cell of the screen: rows of text and colour maps, the cursor.
 export async function screen(page) {
-  await page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(resolve))));
   return page.evaluate(kCellScript);
 }
 
@@ -154,23 +150,24 @@ export const trimmed = (text) => text.replace(/ +$/, "");
 // text is on some row.
 export async function waitForRow(page, row, prefix, state = "waiting") {
   await page.waitForFunction(([row, prefix, state]) => {
-    const buffer = window.astavoltrixTerminal.buffer.active;
-    const line = buffer.getLine(buffer.viewportY + row - 1).translateToString(true);
+    const line = document.querySelectorAll("#rows .row")[row - 1].textContent;
     return line.startsWith(prefix) && document.body.dataset.program === state;
   }, [row, prefix, state]);
 }
 
 export async function waitForText(page, text, state = "waiting") {
   await page.waitForFunction(([text, state]) => {
-    const term = window.astavoltrixTerminal;
-    const buffer = term.buffer.active;
-    for (let y = 0; y < term.rows; ++y) {
-      if (buffer.getLine(buffer.viewportY + y).translateToString(true).includes(text)) {
-        return document.body.dataset.program === state;
-      }
+    for (const line of document.querySelectorAll("#rows .row")) {
+      if (line.textContent.includes(text)) return document.body.dataset.program === state;
     }
     return false;
   }, [text, state]);
+}
+
+// Waits until row n reads exactly text (trailing blanks aside).
+export async function waitForRowText(page, row, text) {
+  await page.waitForFunction(([row, text]) =>
+    document.querySelectorAll("#rows .row")[row - 1].textContent.trimEnd() === text, [row, text]);
 }
 
 // Types a value and Enter, and waits for the next prompt or text.
@@ -190,3 +187,6 @@ export async function waitForEnd(page) {
   await page.waitForFunction(() => document.body.dataset.program === "ended");
   return page.textContent("#status-text");
 }
+
+// What the live region has said since the page opened, each change in order.
+export const spokenLog = (page) => page.evaluate(() => window.spokenLog);
