@@ -73,18 +73,15 @@
   }
 
   // What a screen reader is told: the program's news at each wait, once.
-  // Two in one turn (the last words, then the end) are told together; the
-  // same words again are told again.
-  let spokenTurn = false;
-  function announce(text) {
+  // The last words and the end, with no wait between, are told together;
+  // the same words again are told again.
+  let toldSinceWait = false;
+  function announce(text, after = false) {
     if (!text) return;
-    let words = spokenTurn ? spoken.textContent.replace(/\u00a0$/, "") + "\n" + text : text;
+    let words = after && toldSinceWait ? spoken.textContent.replace(/\u00a0$/, "") + "\n" + text : text;
     if (words === spoken.textContent) words += "\u00a0";
     spoken.textContent = words;
-    if (!spokenTurn) {
-      spokenTurn = true;
-      setTimeout(() => { spokenTurn = false; }, 0);
-    }
+    toldSinceWait = true;
   }
 
   // Input for the program, in the order typed, and its wait.
@@ -337,10 +334,14 @@
   const advance = probe.getBoundingClientRect().width / kColumns / 16;
   probe.remove();
   let fontSize = 16;
+  // The controls' height as at that zoom: zoomed in they wrap onto more
+  // lines, which is no reason for smaller cells.
+  let barsHeight = 0;
   function fit() {
     const zoom = (window.devicePixelRatio || 1) / startRatio;
+    if (zoom === 1 || barsHeight === 0) barsHeight = keysBar.offsetHeight + status.offsetHeight;
     const width = document.documentElement.clientWidth * zoom - 8;
-    const height = (window.innerHeight - keysBar.offsetHeight - status.offsetHeight) * zoom - 8;
+    const height = window.innerHeight * zoom - barsHeight - 8;
     const byWidth = width / (kColumns * advance);
     const byHeight = height / (kRows * 1.2);
     const size = height < 500 || width < 500 ? byWidth : Math.min(byWidth, byHeight);
@@ -392,6 +393,7 @@
       // What the program is doing, for whoever drives the page: "waiting"
       // only while nothing but a key can go on.
       document.body.dataset.program = timeoutMs < 0 ? "waiting" : "running";
+      toldSinceWait = false;
       const resume = () => {
         waiting = null;
         document.body.dataset.program = "running";
@@ -410,7 +412,7 @@
       restart = wake;
       statusText.textContent = statusMessage(exitStatus);
       status.hidden = false;
-      announce(statusText.textContent);
+      announce(statusText.textContent, true);
     },
   };
 

@@ -106,6 +106,7 @@ void PageBackend::RawLineFeed() {
     cell[1] = 7;
   }
   changed_rows_ = kAllRows;
+  ++screen_scrolls_;
 }
 
 void PageBackend::RawGlyph(std::uint8_t character, std::uint8_t attribute) {
@@ -174,7 +175,7 @@ void PageBackend::TellNews(const console::Screen& screen) {
     text.resize(kPageColumns);
     for (int column = 0; column < kPageColumns; ++column) text[column] = static_cast<char>(cell[column * 2]);
   }
-  Announce(news_.Look(rows, screen.clear_count(), screen.scroll_count(), field_));
+  Announce(news_.Look(rows, screen.clear_count(), screen.scroll_count(), screen_scrolls_, field_));
 }
 
 console::KeysRead PageBackend::Pump(int timeout_ms) {

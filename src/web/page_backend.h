@@ -63,6 +63,8 @@ class PageBackend : public console::ConsoleBackend {
   bool raw_written_ = false;
   int raw_row_ = 1;
   int raw_column_ = 1;
+  // How often that text scrolled the whole screen.
+  std::uint32_t screen_scrolls_ = 0;
   // The line editor's field, told before its wait.
   std::optional<SpokenNews::Field> field_;
 };

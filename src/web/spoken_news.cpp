@@ -1,6 +1,7 @@
 #include "web/spoken_news.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "terminal/cp437.h"
@@ -31,20 +32,27 @@ std::string Spoken(const std::string& codes) {
 
 }  // namespace
 
+void SpokenNews::Scroll(int first, int last, std::uint32_t lines) {
+  const int by = static_cast<int>(std::min<std::uint32_t>(lines, last - first + 1));
+  if (by == 0) return;
+  for (int row = first; row <= last; ++row) {
+    const int from = row + by;
+    seen_[row - 1] = from <= last ? seen_[from - 1] : std::string();
+  }
+}
+
 std::string SpokenNews::Look(const Rows& rows, std::uint32_t clears, std::uint32_t window_scrolls,
-                             std::optional<Field> field) {
+                             std::uint32_t screen_scrolls, std::optional<Field> field) {
   if (!looked_ || clears != clears_) {
     seen_.fill(std::string());
-  } else if (const std::uint32_t by = window_scrolls - scrolls_; by > 0) {
-    const int lines = static_cast<int>(std::min<std::uint32_t>(by, console::kWindowBottom));
-    for (int row = console::kWindowTop; row <= console::kWindowBottom; ++row) {
-      const int from = row + lines;
-      seen_[row - 1] = from <= console::kWindowBottom ? seen_[from - 1] : std::string();
-    }
+  } else {
+    Scroll(console::kWindowTop, console::kWindowBottom, window_scrolls - scrolls_);
+    Scroll(1, console::kScreenRows, screen_scrolls - screen_scrolls_);
   }
   looked_ = true;
   clears_ = clears;
   scrolls_ = window_scrolls;
+  screen_scrolls_ = screen_scrolls;
 
   std::vector<std::string> news;
   for (int row = 1; row <= console::kScreenRows; ++row) {
@@ -57,7 +65,8 @@ std::string SpokenNews::Look(const Rows& rows, std::uint32_t clears, std::uint32
       const std::size_t prompt = static_cast<std::size_t>(std::max(field->column - 1, 0));
       if (Trimmed(now.substr(0, prompt)) == Trimmed(before.substr(0, prompt))) continue;
     }
-    news.push_back(Spoken(now));
+    const std::size_t first = now.find_first_not_of(std::string_view(" \0", 2));
+    news.push_back(Spoken(now.substr(first)));
   }
   if (static_cast<int>(news.size()) > kMostRowsTold) {
     news.erase(news.begin() + 1, news.end() - 2);

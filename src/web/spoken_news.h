@@ -26,10 +26,11 @@ class SpokenNews {
   };
 
   // The rows at a wait: what is news in them, as UTF-8 lines joined by line
-  // feeds, empty when there is none. window_scrolls: how often rows 1 to 24
-  // scrolled since the last look; a new screen: clears changed.
+  // feeds, empty when there is none. window_scrolls counts the scrolls of
+  // rows 1 to 24, screen_scrolls those of all 25 rows (text written at the
+  // bottom outside the model); a new screen: clears changed.
   std::string Look(const Rows& rows, std::uint32_t clears, std::uint32_t window_scrolls,
-                   std::optional<Field> field);
+                   std::uint32_t screen_scrolls, std::optional<Field> field);
   // A beep since the last look: news only where nothing else is.
   void Bell() { bell_ = true; }
 
@@ -41,10 +42,14 @@ class SpokenNews {
   static constexpr int kMostRowsTold = 6;
 
  private:
+  // Rows first to last moved up by lines, as they scrolled.
+  void Scroll(int first, int last, std::uint32_t lines);
+
   Rows seen_;
   bool looked_ = false;
   std::uint32_t clears_ = 0;
   std::uint32_t scrolls_ = 0;
+  std::uint32_t screen_scrolls_ = 0;
   bool bell_ = false;
 };
 
