@@ -354,6 +354,18 @@
   window.addEventListener("resize", fit);
   fit();
 
+  // Where the program is whenever it suspends, for whoever keeps the list
+  // of the functions that may be (tools/asyncify-list, the page tests): the
+  // hook is theirs, and the stack names functions only in a build that
+  // keeps their names.
+  function suspending() {
+    if (window.astavoltrixSuspending === undefined) return;
+    const limit = Error.stackTraceLimit;
+    Error.stackTraceLimit = Infinity;
+    window.astavoltrixSuspending(new Error().stack);
+    Error.stackTraceLimit = limit;
+  }
+
   // The program's half of the link.
   const page = {
     openScreen(codePoints, flags) {
@@ -386,6 +398,7 @@
       return n;
     },
     waitInput(timeoutMs, editing, wake) {
+      suspending();
       if (queued.length) return wake();
       // A number at the line editor: a phone offers the digits and the point.
       const mode = editing ? "decimal" : "text";
@@ -406,7 +419,12 @@
       printouts.push(new TextDecoder().decode(bytes).replace(/\r\n/g, "\n"));
       if (printouts.length === 1) setTimeout(printNext, 0);
     },
+    sleep(ms, wake) {
+      suspending();
+      setTimeout(wake, ms);
+    },
     ended(exitStatus, wake) {
+      suspending();
       document.body.dataset.program = "ended";
       keyFlags = 0;
       restart = wake;

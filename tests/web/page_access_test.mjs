@@ -9,10 +9,12 @@ import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 
 import {
-  answer, calculate, launchBrowser, openPage, screen, servePage, spokenLog, trimmed, waitForEnd,
-  waitForRow, waitForRowText, waitForText,
+  answer, calculate, fileUrl, launchBrowser, openPage, screen, servePage, spokenLog, suspendedIn, trimmed,
+  waitForEnd, waitForRow, waitForRowText, waitForText,
 } from "./page_driver.mjs";
 
 const pagePath = process.env.ASTAVOLTRIX_PAGE;
@@ -34,8 +36,8 @@ async function start(viewport, options) {
   await waitForRow(opened.page, expected.prompt.row, expected.prompt.text);
   return opened;
 }
-async function finish(opened) {
-  assert.deepEqual(opened.requests, [server.url]);
+async function finish(opened, url = server.url) {
+  assert.deepEqual(opened.requests, [url]);
   assert.deepEqual(opened.errors, []);
   await opened.close();
 }
@@ -99,7 +101,7 @@ test("an error report and the end it brings, read aloud", async () => {
   await page.keyboard.press("x");
   const end = await waitForEnd(page);
   const log = await said(page);
-  assert.equal(log.length, 5);
+  assert.equal(log.length, 5, JSON.stringify(log));
   assert.match(log[3], /^Overflow in line No line number in module ASTAVOL1 at address [0-9A-F]{4}:[0-9A-F]{4}\nHit any key to return to system$/);
   assert.equal(log[4], end);
   assert.match(end, /exit status 1\b/);
@@ -267,4 +269,47 @@ test("every script of the page runs by its hash: none inline without one, no han
   assert.equal(await opened.page.evaluate(() => window.injected), undefined);
   opened.errors.length = 0;  // the refusal is reported as an error, rightly
   await finish(opened);
+});
+
+test("Asyncify's list holds every function on the stack at each kind of wait", async () => {
+  // The page built with every function instrumented and named, beside the
+  // page visitors get, and the list that page was built with.
+  const traced = join(dirname(pagePath), "astavoltrix-traced.html");
+  const listed = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../../web/asyncify-only.txt"), "utf8")
+    .split("\n").filter((line) => line !== "");
+  const opened = await openPage(browser, fileUrl(traced), undefined, { traced: true });
+  const { page } = opened;
+  // Each kind of wait once: the line editor, the key-label line, Print
+  // Screen, the result's choice, a printout, a refusal's key, Redo from
+  // start, a break, the pause before the error's key prompt, its key, the
+  // end and a new start.
+  await waitForRow(page, 22, "R1 = ");
+  await page.keyboard.press("Alt+t");
+  await waitForRow(page, 25, "1       2");
+  await page.keyboard.press("Alt+t");
+  await page.keyboard.press("PrintScreen");
+  await page.waitForFunction(() => window.printed.length === 1);
+  await calculate(page, "1", "1", "1");
+  await page.keyboard.press("p");
+  await page.waitForFunction(() => window.printed.length === 2);
+  await waitForRow(page, 22, "R1 = ");
+  await calculate(page, "1", "0", "0", "ESC to quit...");
+  await page.keyboard.press("Enter");
+  await waitForRow(page, 22, "R1 = ");
+  await answer(page, "1x", "Redo from start");
+  await page.keyboard.type("1");
+  await page.keyboard.press("Control+c");
+  await waitForText(page, "Hit any key to return to system");
+  await page.keyboard.press("x");
+  await waitForEnd(page);
+  await page.keyboard.press("Enter");
+  await waitForRow(page, 22, "R1 = ");
+  await calculate(page, "1E-30", "1E-30", "1E-30", "Hit any key to return to system");
+  await page.keyboard.press("x");
+  await waitForEnd(page);
+  const seen = await suspendedIn(page);
+  assert.ok(seen.includes("web::WaitForInput(int, bool)"), seen.join("\n"));
+  assert.deepEqual(seen.filter((name) => !listed.includes(name)), [],
+                   "missing from web/asyncify-only.txt (tools/asyncify-list makes it anew)");
+  await finish(opened, fileUrl(traced));
 });

@@ -3,7 +3,7 @@
 // its own), the page served from 127.0.0.1 or opened from disk.
 
 import { createServer } from "node:http";
-import { accessSync, constants, readFileSync } from "node:fs";
+import { accessSync, appendFileSync, constants, readFileSync } from "node:fs";
 import { basename, delimiter, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -65,7 +65,8 @@ export const fileUrl = (path) => pathToFileURL(path).href;
 // at each call), its bells, what its live region said (each change of its
 // text, in order) and its script errors.
 export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, options = {}) {
-  const context = await browser.newContext({ viewport, ...options });
+  const { traced, ...contextOptions } = options;
+  const context = await browser.newContext({ viewport, ...contextOptions });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -80,18 +81,46 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
     window.bells = 0;
     document.addEventListener("astavoltrix-bell", () => ++window.bells);
     window.spokenLog = [];
-    document.addEventListener("DOMContentLoaded", () => {
+    // From the moment the live region is parsed, before the program can
+    // say anything.
+    const watch = (spoken) => new MutationObserver(() => {
+      const text = spoken.textContent.replace(/\u00a0$/, "");
+      if (text) window.spokenLog.push(text);
+    }).observe(spoken, { childList: true, characterData: true, subtree: true });
+    const parsing = new MutationObserver(() => {
       const spoken = document.getElementById("spoken");
-      new MutationObserver(() => {
-        const text = spoken.textContent.replace(/\u00a0$/, "");
-        if (text) window.spokenLog.push(text);
-      }).observe(spoken, { childList: true, characterData: true, subtree: true });
+      if (spoken === null) return;
+      parsing.disconnect();
+      watch(spoken);
     });
+    parsing.observe(document, { childList: true, subtree: true });
   });
+  const traceOut = process.env.ASTAVOLTRIX_TRACE_OUT;
+  if (traceOut !== undefined || options.traced) await page.addInitScript(kTraceSuspensions);
   await page.goto(url);
   await page.waitForFunction(() => document.querySelectorAll("#rows .row").length === 25);
-  return { page, requests, errors, close: () => context.close() };
+  const close = async () => {
+    if (traceOut !== undefined) {
+      const names = await suspendedIn(page);
+      if (names.length) appendFileSync(traceOut, names.join("\n") + "\n");
+    }
+    await context.close();
+  };
+  return { page, requests, errors, close };
 }
+
+// The WebAssembly functions on the stack at each suspension of the program,
+// in a page built with their names (astavoltrix-traced.html).
+const kTraceSuspensions = () => {
+  window.suspendedIn = new Set();
+  window.astavoltrixSuspending = (stack) => {
+    for (const line of stack.split("\n")) {
+      const frame = line.match(/^\s*at (.+) \(wasm:\/\/wasm\/[^)]*\)$/);
+      if (frame !== null) window.suspendedIn.add(frame[1]);
+    }
+  };
+};
+export const suspendedIn = (page) => page.evaluate(() => [...window.suspendedIn].sort());
 
 // Every cell as the page shows it, read from the page's own text: the
 // characters, the colours as drawn (each run's computed colours, as the PC
