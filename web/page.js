@@ -30,9 +30,13 @@
 
   // One row from the program's cells (code, attribute): a run of text for
   // each stretch of one attribute. Bits 0-3 are the character's colour, 4-6
-  // the background's, 7 blink.
+  // the background's, 7 blink. Where the row keeps its runs (an echo in a
+  // field) only their text changes.
+  const runClass = (attribute) =>
+    `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
   function drawRow(cells, y) {
-    const runs = [];
+    const texts = [];
+    const attributes = [];
     let x = 0;
     const base = y * kColumns * 2;
     while (x < kColumns) {
@@ -42,34 +46,54 @@
         text += glyphs[cells[base + x * 2]];
         ++x;
       }
-      const run = document.createElement("span");
-      run.className = `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
-      run.textContent = text;
-      runs.push(run);
+      texts.push(text);
+      attributes.push(attribute);
     }
-    rowBoxes[y].replaceChildren(...runs);
+    const row = rowBoxes[y];
+    const runs = row.children;
+    const same = runs.length === texts.length &&
+      attributes.every((a, i) => runs[i].className === runClass(a));
+    if (same) {
+      texts.forEach((text, i) => {
+        if (runs[i].textContent !== text) runs[i].textContent = text;
+      });
+      return;
+    }
+    row.replaceChildren(...texts.map((text, i) => {
+      const run = document.createElement("span");
+      run.className = runClass(attributes[i]);
+      run.textContent = text;
+      return run;
+    }));
   }
 
   // The cursor over its cell, in the cell's character colour; the typing
-  // goes there too, where an input method shows what it composes.
+  // goes there too, where an input method shows what it composes. Moved,
+  // not laid out again: only what changed is set.
   const kShapes = ["hidden", "line", "half"];
   let lastCells = null;
+  const shownCursor = { place: "", shape: -1, colour: "" };
   function placeCursor(row, column, shape) {
-    const left = `${column - 1}ch`;
-    const top = `${(row - 1) * 1.2}em`;
-    typing.style.left = left;
-    typing.style.top = top;
-    cursorBox.dataset.shape = kShapes[shape];
-    cursorBox.dataset.row = row;
-    cursorBox.dataset.column = column;
-    cursorBox.hidden = shape === 0;
+    const place = `${column - 1}ch ${(row - 1) * 1.2}em`;
+    if (place !== shownCursor.place) {
+      shownCursor.place = place;
+      typing.style.translate = place;
+      cursorBox.style.translate = place;
+      cursorBox.dataset.row = row;
+      cursorBox.dataset.column = column;
+    }
+    if (shape !== shownCursor.shape) {
+      shownCursor.shape = shape;
+      cursorBox.dataset.shape = kShapes[shape];
+      cursorBox.hidden = shape === 0;
+    }
     if (shape === 0) return;
     const attribute = lastCells[((row - 1) * kColumns + column - 1) * 2 + 1];
-    cursorBox.className = `f${attribute & 15}`;
-    cursorBox.style.left = left;
-    cursorBox.style.width = "1ch";
-    cursorBox.style.top = shape === 1 ? `calc(${top} + 1.02em)` : `calc(${top} + 0.6em)`;
-    cursorBox.style.height = shape === 1 ? "0.14em" : "0.6em";
+    const colour = `f${attribute & 15}`;
+    if (colour !== shownCursor.colour) {
+      shownCursor.colour = colour;
+      cursorBox.className = colour;
+    }
   }
 
   // What a screen reader is told: the program's news at each wait, once.
@@ -208,6 +232,9 @@
       }
       if (event.type === "keyup") printScreenDown = false;
     }
+    // A release is no key-down for the program, which takes none (its key
+    // decoder drops them): the page does not wake it for one.
+    if (event.type === "keyup") return;
     const bytes = kittyKeys.encode(standIn(event), keyFlags);
     if (bytes !== null) {
       event.preventDefault();
@@ -236,11 +263,10 @@
     if (event.inputType === "insertText" && text) {
       send(text);
     } else if (event.inputType === "deleteContentBackward" && keyFlags !== 0) {
-      for (const type of ["keydown", "keyup"]) {
-        const bytes = kittyKeys.encode({ type, key: "Backspace", code: "Backspace", repeat: false,
-                                         location: 0, getModifierState: () => false }, keyFlags);
-        if (bytes !== null) send(bytes);
-      }
+      const bytes = kittyKeys.encode({ type: "keydown", key: "Backspace", code: "Backspace",
+                                       repeat: false, location: 0, getModifierState: () => false },
+                                     keyFlags);
+      if (bytes !== null) send(bytes);
     }
   });
   typing.addEventListener("compositionend", (event) => {
@@ -259,7 +285,7 @@
     if (selection === null || selection.isCollapsed) focusScreen();
   });
 
-  // The buttons: a key's press and release, as if typed.
+  // The buttons: a key's press, as if typed.
   for (const button of document.querySelectorAll("#keys button[data-key]")) {
     const [first, second] = button.dataset.key.split("+");
     const key = second ?? first;
@@ -275,11 +301,9 @@
         if (key === "Enter") startAgain();
         return;
       }
-      for (const type of ["keydown", "keyup"]) {
-        const bytes = kittyKeys.encode({ type, key, code, ctrlKey: ctrl, repeat: false, location: 0,
-                                         getModifierState: () => false }, keyFlags);
-        if (bytes !== null) send(bytes);
-      }
+      const bytes = kittyKeys.encode({ type: "keydown", key, code, ctrlKey: ctrl, repeat: false,
+                                       location: 0, getModifierState: () => false }, keyFlags);
+      if (bytes !== null) send(bytes);
     });
   }
 
