@@ -25,7 +25,7 @@ file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 # Asyncify: a key wait suspends the program and gives the browser its turn;
 # only the page's three waits do (src/web/page_link.cpp, page_sleep.cpp).
 # Modularized: the page starts the program once its screen is ready, and
-# hands it the WebAssembly, which it carries inline (so that nothing is
+# instantiates the WebAssembly, which it carries inline (so that nothing is
 # fetched, not even a data: address). -Oz: the smallest code, which keeps
 # the keys as quick (bench: CPU per key).
 set(PAGE_LINK_OPTIONS
@@ -35,7 +35,7 @@ set(PAGE_LINK_OPTIONS
   -sENVIRONMENT=web
   -sMODULARIZE
   -sEXPORT_NAME=startAstavoltrix
-  -sINCOMING_MODULE_JS_API=[wasmBinary,page,print,printErr]
+  -sINCOMING_MODULE_JS_API=[instantiateWasm,page,print,printErr]
   -sEXIT_RUNTIME=0
   -sALLOW_MEMORY_GROWTH)
 

@@ -350,21 +350,19 @@
   // has it fill the width, and scrolls.
   const keysBar = document.getElementById("keys");
   const startRatio = window.devicePixelRatio || 1;
-  const probe = document.createElement("span");
-  probe.textContent = "0".repeat(kColumns);
-  probe.style.position = "absolute";
-  probe.style.visibility = "hidden";
-  screenBox.append(probe);
-  const advance = probe.getBoundingClientRect().width / kColumns / 16;
-  probe.remove();
+  // The font's advance per pixel of its size, and the controls' height as
+  // at that zoom (zoomed in they wrap onto more lines, which is no reason for
+  // smaller cells). Guessed at first, so that the page's start forces no
+  // layout; measured once it is laid out, and the fit made again.
+  let advance = 0.6;
+  let barsHeight = 60;
+  let measured = false;
   let fontSize = 16;
-  // The controls' height as at that zoom: zoomed in they wrap onto more
-  // lines, which is no reason for smaller cells.
-  let barsHeight = 0;
   function fit() {
     const zoom = (window.devicePixelRatio || 1) / startRatio;
-    if (zoom === 1 || barsHeight === 0) barsHeight = keysBar.offsetHeight + status.offsetHeight;
-    const width = document.documentElement.clientWidth * zoom - 8;
+    if (measured && zoom === 1) barsHeight = keysBar.offsetHeight + status.offsetHeight;
+    // Before the first layout the window's width, which needs none.
+    const width = (measured ? document.documentElement.clientWidth : window.innerWidth) * zoom - 8;
     const height = window.innerHeight * zoom - barsHeight - 8;
     const byWidth = width / (kColumns * advance);
     const byHeight = height / (kRows * 1.2);
@@ -375,8 +373,12 @@
       screenBox.style.fontSize = `${fontSize}px`;
     }
   }
+  function measure() {
+    measured = true;
+    advance = rowsBox.getBoundingClientRect().width / kColumns / fontSize;
+    fit();
+  }
   window.addEventListener("resize", fit);
-  fit();
 
   // Where the program is whenever it suspends, for whoever keeps the list
   // of the functions that may be (tools/asyncify-list, the page tests): the
@@ -392,9 +394,14 @@
 
   // The program's half of the link.
   const page = {
+    // A new life of the program begins on blank rows, as its backend
+    // begins: the last screen of the one before goes.
     openScreen(codePoints, flags) {
-      glyphs = Array.from(codePoints, (c) => String.fromCodePoint(c));
+      glyphs ??= Array.from(codePoints, (c) => String.fromCodePoint(c));
       keyFlags = flags;
+      for (const row of rowBoxes) {
+        if (row.firstElementChild !== null) row.textContent = " ".repeat(kColumns);
+      }
     },
     showRows(cells, rows, cursorRow, cursorColumn, cursorShape) {
       lastCells = cells;
@@ -466,11 +473,21 @@
       for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
       return bytes;
     })();
-  focusScreen();
+  // Compiled and started here and now, not in a task of its own: the
+  // program has drawn its title before the page is first laid out, and the
+  // first frame shows it. (A module this small compiles lazily, function by
+  // function as first called.)
   startAstavoltrix({
-    wasmBinary,
     page,
+    instantiateWasm(imports, receive) {
+      const instance = new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imports);
+      receive(instance);
+      return instance.exports;
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   });
+  fit();
+  requestAnimationFrame(measure);
+  focusScreen();
 })();

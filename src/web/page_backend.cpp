@@ -74,7 +74,9 @@ void PageBackend::TakeRows(const console::Screen& screen) {
         changed = true;
       }
     }
-    if (changed || all_rows_due_) changed_rows_ |= std::uint32_t{1} << (row - 1);
+    // The page starts with blank rows, as cells_ does: only what differs
+    // from them is drawn.
+    if (changed) changed_rows_ |= std::uint32_t{1} << (row - 1);
   }
   all_rows_due_ = false;
   cursor_ = {screen.row(), std::min(screen.column(), kPageColumns), ShapeOf(screen.cursor_shape())};
