@@ -26,9 +26,12 @@ std::uint8_t* CellAt(PageCells& cells, int row, int column) {
 
 PageCursorShape ShapeOf(console::CursorShape shape) {
   switch (shape) {
-    case console::CursorShape::kLine: return PageCursorShape::kLine;
-    case console::CursorShape::kHalfBlock: return PageCursorShape::kHalfBlock;
-    case console::CursorShape::kHidden: break;
+    case console::CursorShape::kLine:
+      return PageCursorShape::kLine;
+    case console::CursorShape::kHalfBlock:
+      return PageCursorShape::kHalfBlock;
+    case console::CursorShape::kHidden:
+      break;
   }
   return PageCursorShape::kHidden;
 }
@@ -54,7 +57,8 @@ void PageBackend::Open(console::Screen& screen) {
   screen_ = &screen;
   opened_ = true;
   std::array<char32_t, 256> glyphs{};
-  for (int code = 0; code < 256; ++code) glyphs[code] = terminal::Cp437Glyph(static_cast<std::uint8_t>(code));
+  for (int code = 0; code < 256; ++code)
+    glyphs[code] = terminal::Cp437Glyph(static_cast<std::uint8_t>(code));
   OpenScreen(glyphs.data(), kKeyFlags);
   keys_.decoder().set_kitty_protocol(true);
   Flush(screen);
@@ -175,7 +179,8 @@ void PageBackend::TellNews(const console::Screen& screen) {
     const std::uint8_t* cell = CellAt(cells_, row, 1);
     std::string& text = rows[row - 1];
     text.resize(kPageColumns);
-    for (int column = 0; column < kPageColumns; ++column) text[column] = static_cast<char>(cell[column * 2]);
+    for (int column = 0; column < kPageColumns; ++column)
+      text[column] = static_cast<char>(cell[column * 2]);
   }
   Announce(news_.Look(rows, screen.clear_count(), screen.scroll_count(), screen_scrolls_, field_));
 }

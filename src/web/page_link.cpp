@@ -51,7 +51,9 @@ namespace web {
 
 static_assert(sizeof(PageCells) == 4000);
 
-void OpenScreen(const char32_t* glyphs, int key_flags) { astavoltrix_open_screen(glyphs, key_flags); }
+void OpenScreen(const char32_t* glyphs, int key_flags) {
+  astavoltrix_open_screen(glyphs, key_flags);
+}
 
 void ShowRows(const PageCells& cells, std::uint32_t rows, PageCursor cursor) {
   astavoltrix_show_rows(cells, rows, cursor.row, cursor.column, static_cast<int>(cursor.shape));
@@ -75,7 +77,9 @@ std::string TakeInput() {
   }
 }
 
-void WaitForInput(int timeout_ms, bool editing) { astavoltrix_wait_input(timeout_ms, editing ? 1 : 0); }
+void WaitForInput(int timeout_ms, bool editing) {
+  astavoltrix_wait_input(timeout_ms, editing ? 1 : 0);
+}
 
 void PrintOnPage(PrintKind kind, std::string_view text) {
   astavoltrix_print(kind == PrintKind::kReport ? 0 : 1, text.data(), text.size());

@@ -19,7 +19,7 @@ using PageCells = std::uint8_t[kPageRows * kPageColumns * 2];
 
 enum class PageCursorShape { kHidden = 0, kLine = 1, kHalfBlock = 2 };
 struct PageCursor {
-  int row = 1;  // 1 to 25
+  int row = 1;     // 1 to 25
   int column = 1;  // 1 to 80
   PageCursorShape shape = PageCursorShape::kHidden;
   friend bool operator==(const PageCursor&, const PageCursor&) = default;
