@@ -34,9 +34,10 @@
   // field) only their text changes.
   const runClass = (attribute) =>
     `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
+  const texts = [];
+  const attributes = [];
   function drawRow(cells, y) {
-    const texts = [];
-    const attributes = [];
+    let runs = 0;
     let x = 0;
     const base = y * kColumns * 2;
     while (x < kColumns) {
@@ -46,25 +47,29 @@
         text += glyphs[cells[base + x * 2]];
         ++x;
       }
-      texts.push(text);
-      attributes.push(attribute);
+      texts[runs] = text;
+      attributes[runs] = attribute;
+      ++runs;
     }
     const row = rowBoxes[y];
-    const runs = row.children;
-    const same = runs.length === texts.length &&
-      attributes.every((a, i) => runs[i].className === runClass(a));
+    const shown = row.children;
+    let same = shown.length === runs;
+    for (let i = 0; same && i < runs; ++i) same = shown[i].className === runClass(attributes[i]);
     if (same) {
-      texts.forEach((text, i) => {
-        if (runs[i].textContent !== text) runs[i].textContent = text;
-      });
+      for (let i = 0; i < runs; ++i) {
+        const run = shown[i].firstChild;
+        if (run.data !== texts[i]) run.data = texts[i];
+      }
       return;
     }
-    row.replaceChildren(...texts.map((text, i) => {
+    const fresh = [];
+    for (let i = 0; i < runs; ++i) {
       const run = document.createElement("span");
       run.className = runClass(attributes[i]);
-      run.textContent = text;
-      return run;
-    }));
+      run.textContent = texts[i];
+      fresh.push(run);
+    }
+    row.replaceChildren(...fresh);
   }
 
   // The cursor over its cell, in the cell's character colour; the typing
@@ -72,15 +77,19 @@
   // not laid out again: only what changed is set.
   const kShapes = ["hidden", "line", "half"];
   let lastCells = null;
-  const shownCursor = { place: "", shape: -1, colour: "" };
+  const shownCursor = { place: "", row: 0, shape: -1, colour: "" };
   function placeCursor(row, column, shape) {
     const place = `${column - 1}ch ${(row - 1) * 1.2}em`;
     if (place !== shownCursor.place) {
       shownCursor.place = place;
-      typing.style.translate = place;
       cursorBox.style.translate = place;
-      cursorBox.dataset.row = row;
-      cursorBox.dataset.column = column;
+      cursorBox.dataset.place = `${row},${column}`;
+    }
+    // The typing's own box goes along by rows, enough for an input
+    // method's window: moving a focused input costs the browser more.
+    if (row !== shownCursor.row) {
+      shownCursor.row = row;
+      typing.style.translate = `0 ${(row - 1) * 1.2}em`;
     }
     if (shape !== shownCursor.shape) {
       shownCursor.shape = shape;
@@ -113,7 +122,7 @@
   let queued = [];
   let waiting = null;
   function send(text) {
-    queued.push(encoder.encode(text));
+    queued.push(text);
     if (waiting !== null) {
       const { wake, timer } = waiting;
       clearTimeout(timer);
@@ -416,15 +425,19 @@
     closeScreen() {
       keyFlags = 0;
     },
+    // Into the program's buffer as UTF-8; what does not fit waits for the
+    // next call.
     takeInput(view) {
       let n = 0;
       while (queued.length && n < view.length) {
-        const chunk = queued[0];
-        const take = Math.min(chunk.length, view.length - n);
-        view.set(chunk.subarray(0, take), n);
-        n += take;
-        if (take === chunk.length) queued.shift();
-        else queued[0] = chunk.subarray(take);
+        const { read, written } = encoder.encodeInto(queued[0], view.subarray(n));
+        n += written;
+        if (read === queued[0].length) {
+          queued.shift();
+        } else {
+          queued[0] = queued[0].slice(read);
+          break;
+        }
       }
       return n;
     },

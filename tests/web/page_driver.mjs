@@ -155,12 +155,13 @@ const kCellScript = () => {
   }
   const cursor = document.getElementById("cursor");
   const visible = !cursor.hidden && getComputedStyle(cursor).display !== "none";
+  const [cursorRow, cursorColumn] = (cursor.dataset.place ?? "0,0").split(",").map(Number);
   return {
     cols: Math.max(...rows.map((r) => [...r.text].length)),
     rows,
     cursor: {
-      row: Number(cursor.dataset.row),
-      column: Number(cursor.dataset.column),
+      row: cursorRow,
+      column: cursorColumn,
       visible,
       shape: visible ? cursor.dataset.shape : null,
     },
