@@ -3,8 +3,6 @@
 // server), and the content security policy lets run only these scripts, by
 // their hashes.
 //   node assemble-page.mjs OUT.html PROGRAM.js PROGRAM.wasm
-// The benchmarks make their reference page with assemblePage and a script of
-// their own in place of the program.
 import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
@@ -19,14 +17,12 @@ const hash = (text) => `'sha256-${createHash("sha256").update(text, "utf8").dige
 const style = (text) => "<style>\n" + text + "\n</style>";
 
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
-// page: the page's own script, by default page.js after the key encoder.
-export function assemblePage({ program, wasm, pageScript }) {
+export function assemblePage({ program, wasm }) {
   const scripts = {
     "<!-- program.wasm -->": scriptText(
       `const programWasm = "${Buffer.from(wasm).toString("base64")}";`),
     "<!-- program.js -->": scriptText(program),
-    "<!-- page.js -->": scriptText(
-      pageScript ?? read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
+    "<!-- page.js -->": scriptText(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
   };
   const parts = {
     "<!-- page.css -->": style(read(join(here, "page.css"))),
