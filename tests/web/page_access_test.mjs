@@ -309,7 +309,10 @@ test("Asyncify's list holds every function on the stack at each kind of wait", a
   await waitForEnd(page);
   const seen = await suspendedIn(page);
   assert.ok(seen.includes("web::WaitForInput(int, bool)"), seen.join("\n"));
-  assert.deepEqual(seen.filter((name) => !listed.includes(name)), [],
-                   "missing from web/asyncify-only.txt (tools/asyncify-list makes it anew)");
+  // Unless this is the traced run that makes the list anew.
+  if (process.env.ASTAVOLTRIX_TRACE_OUT === undefined) {
+    assert.deepEqual(seen.filter((name) => !listed.includes(name)), [],
+                     "missing from web/asyncify-only.txt (make asyncify-list makes it anew)");
+  }
   await finish(opened, fileUrl(traced));
 });
