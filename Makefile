@@ -17,7 +17,7 @@ WEB_BUILD ?= build-web
 PROGRAM_PACKAGES = cmake ninja-build g++ make pkg-config libncurses-dev libcups2-dev
 
 .PHONY: run test build deps configure clean bench fuzz fuzz-build fuzz-deep exhaustive install uninstall package lint \
-	pictures arm64 arm64-configure package-arm64 reproducible web web-configure \
+	pictures arm64 arm64-configure package-arm64 reproducible web web-configure asyncify-list \
 	test-program test-sanitize test-arm64 test-web test-program-build test-program-check test-sanitize-build \
 	test-sanitize-check test-arm64-build test-arm64-check test-web-build test-web-check
 
@@ -117,7 +117,8 @@ test-arm64-check:
 	@tools/run-tests --test-dir $(ARM64_BUILD) -j $(TEST_SLOTS)
 
 # The program as one web page, $(WEB_BUILD)/astavoltrix.html, which opens from
-# disk or from any static server. Its terminal comes from web/package-lock.json.
+# disk or from any static server. The tests' browser driver comes from
+# web/package-lock.json.
 web: web-configure
 	@tools/quiet-build $(WEB_BUILD) -j $(JOBS) --target page
 
@@ -129,6 +130,15 @@ web-configure:
 	@test -f $(WEB_BUILD)/CMakeCache.txt || cmake -S . -B $(WEB_BUILD) -G Ninja \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DASTAVOLTRIX_TESTS=OFF >/dev/null
+
+# web/asyncify-only.txt made anew from a traced run of the page tests, after
+# a change to what may be on the stack when the program waits (the page
+# tests fail until it is).
+asyncify-list: web-configure configure
+	@tools/ensure-packages chromium
+	@tools/quiet-build $(WEB_BUILD) -j $(JOBS) --target traced_page
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target web_expected_screens
+	@tools/asyncify-list $(BUILD) $(WEB_BUILD)
 
 # The page in headless Chromium, and platform_results as WebAssembly against
 # this machine's.

@@ -1,8 +1,9 @@
 // Makes the one-file page: the template with its styles and scripts put
-// inline, so that the page needs nothing but itself (from disk or any server).
-//   node assemble-page.mjs OUT.html PROGRAM.js PROGRAM.wasm XTERM.js XTERM.css
-// The benchmarks make their reference page with assemblePage and a script of
-// their own in place of the program.
+// inline, so that the page needs nothing but itself (from disk or any
+// server), and the content security policy lets run only these scripts, by
+// their hashes.
+//   node assemble-page.mjs OUT.html PROGRAM.js PROGRAM.wasm
+import { createHash } from "node:crypto";
 import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -11,19 +12,23 @@ const here = dirname(fileURLToPath(import.meta.url));
 const read = (path) => readFileSync(path, "utf8");
 
 // Inside an inline script "</script" would end it early.
-const script = (text) => "<script>\n" + text.replaceAll("</script", "<\\/script") + "\n</script>";
+const scriptText = (text) => "\n" + text.replaceAll("</script", "<\\/script") + "\n";
+const hash = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 const style = (text) => "<style>\n" + text + "\n</style>";
 
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
-export function assemblePage({ program, wasm, xtermJs, xtermCss }) {
-  const parts = {
-    "<!-- xterm.css -->": style(read(xtermCss)),
-    "<!-- page.css -->": style(read(join(here, "page.css"))),
-    "<!-- xterm.js -->": script(read(xtermJs)),
-    "<!-- program.wasm -->": script(`const programWasm = "${Buffer.from(wasm).toString("base64")}";`),
-    "<!-- program.js -->": script(program),
-    "<!-- page.js -->": script(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
+export function assemblePage({ program, wasm }) {
+  const scripts = {
+    "<!-- program.wasm -->": scriptText(
+      `const programWasm = "${Buffer.from(wasm).toString("base64")}";`),
+    "<!-- program.js -->": scriptText(program),
+    "<!-- page.js -->": scriptText(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
   };
+  const parts = {
+    "<!-- page.css -->": style(read(join(here, "page.css"))),
+    "<!-- script hashes -->": Object.values(scripts).map(hash).join(" "),
+  };
+  for (const [marker, text] of Object.entries(scripts)) parts[marker] = "<script>" + text + "</script>";
   let page = read(join(here, "page.html"));
   for (const [marker, text] of Object.entries(parts)) {
     if (!page.includes(marker)) throw new Error(`page.html lacks ${marker}`);
@@ -34,8 +39,6 @@ export function assemblePage({ program, wasm, xtermJs, xtermCss }) {
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
-  const [out, program, wasm, xtermJs, xtermCss] = process.argv.slice(2);
-  writeFileSync(out, assemblePage({
-    program: read(program), wasm: readFileSync(wasm), xtermJs, xtermCss,
-  }));
+  const [out, program, wasm] = process.argv.slice(2);
+  writeFileSync(out, assemblePage({ program: read(program), wasm: readFileSync(wasm) }));
 }

@@ -1,70 +1,128 @@
-// The page around the program: its terminal (xterm.js, 80 x 25, the PC's
-// colours, the font sized to the window), the keys it sends, the print
-// view, the end and the new start. The program's side is
-// src/web/page_link.cpp, which calls the functions of `page` below.
+// The page around the program: its screen (25 rows of DOM text, 80 cells
+// each, drawn from the program's own cells), the keys it sends, what a
+// screen reader is told, the print view, the end and the new start. The
+// program's side is src/web/page_link.cpp, which calls the functions of
+// `page` below.
 "use strict";
 
 (() => {
-  // The PC's text colours by their attribute number; the terminal's palette
-  // is indexed the ANSI way, with red and blue the other way round.
-  const kVga = [
-    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
-    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
-  ];
-  const ansi = (i) => kVga[(i & 0b1010) | ((i & 1) << 2) | ((i & 4) >> 2)];
-  const kAnsiNames = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"];
-  const theme = { foreground: kVga[7], background: kVga[0], cursor: kVga[7], cursorAccent: kVga[0] };
-  kAnsiNames.forEach((name, i) => {
-    theme[name] = ansi(i);
-    theme["bright" + name[0].toUpperCase() + name.slice(1)] = ansi(i + 8);
-  });
+  const screenBox = document.getElementById("screen");
+  const rowsBox = document.getElementById("rows");
+  const cursorBox = document.getElementById("cursor");
+  const typing = document.getElementById("typing");
+  const spoken = document.getElementById("spoken");
+  const kRows = 25;
+  const kColumns = 80;
 
-  const screenReader = document.getElementById("screen-reader");
-  const term = new Terminal({
-    cols: 80,
-    rows: 25,
-    scrollback: 0,
-    theme,
-    fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace',
-    fontSize: 16,
-    // The line-drawing characters drawn as lines that meet, whatever the font.
-    customGlyphs: true,
-    drawBoldTextInBrightColors: false,
-    minimumContrastRatio: 1,
-    screenReaderMode: screenReader.checked,
-  });
-  term.open(document.getElementById("terminal"));
-  // For the tests, and for anyone who wants to look at the cells.
-  window.astavoltrixTerminal = term;
-  screenReader.addEventListener("change", () => {
-    term.options.screenReaderMode = screenReader.checked;
-    term.focus();
-  });
+  const rowBoxes = [];
+  for (let y = 0; y < kRows; ++y) {
+    const row = document.createElement("div");
+    row.className = "row";
+    row.textContent = " ".repeat(kColumns);
+    rowsBox.append(row);
+    rowBoxes.push(row);
+  }
 
-  // The keyboard protocol as the program asks for it, a stack as on a
-  // terminal: CSI > flags u pushes, CSI < n u pops, CSI ? u asks.
-  let keyFlags = [];
-  const currentFlags = () => (keyFlags.length ? keyFlags[keyFlags.length - 1] : 0);
-  term.parser.registerCsiHandler({ prefix: ">", final: "u" }, (params) => {
-    keyFlags.push(typeof params[0] === "number" ? params[0] : 0);
-    return true;
-  });
-  term.parser.registerCsiHandler({ prefix: "<", final: "u" }, (params) => {
-    const n = typeof params[0] === "number" && params[0] > 0 ? params[0] : 1;
-    keyFlags = keyFlags.slice(0, Math.max(0, keyFlags.length - n));
-    return true;
-  });
-  term.parser.registerCsiHandler({ prefix: "?", final: "u" }, () => {
-    send("\x1b[?" + currentFlags() + "u");
-    return true;
-  });
+  // The code page's glyphs, by code, as the program hands them over.
+  let glyphs = null;
+  // The key protocol's flags while the program takes keys; 0 otherwise.
+  let keyFlags = 0;
+
+  // One row from the program's cells (code, attribute): a run of text for
+  // each stretch of one attribute. Bits 0-3 are the character's colour, 4-6
+  // the background's, 7 blink. Where the row keeps its runs (an echo in a
+  // field) only their text changes.
+  const runClass = (attribute) =>
+    `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
+  const texts = [];
+  const attributes = [];
+  function drawRow(cells, y) {
+    let runs = 0;
+    let x = 0;
+    const base = y * kColumns * 2;
+    while (x < kColumns) {
+      const attribute = cells[base + x * 2 + 1];
+      let text = "";
+      while (x < kColumns && cells[base + x * 2 + 1] === attribute) {
+        text += glyphs[cells[base + x * 2]];
+        ++x;
+      }
+      texts[runs] = text;
+      attributes[runs] = attribute;
+      ++runs;
+    }
+    const row = rowBoxes[y];
+    const shown = row.children;
+    let same = shown.length === runs;
+    for (let i = 0; same && i < runs; ++i) same = shown[i].className === runClass(attributes[i]);
+    if (same) {
+      for (let i = 0; i < runs; ++i) {
+        const run = shown[i].firstChild;
+        if (run.data !== texts[i]) run.data = texts[i];
+      }
+      return;
+    }
+    const fresh = [];
+    for (let i = 0; i < runs; ++i) {
+      const run = document.createElement("span");
+      run.className = runClass(attributes[i]);
+      run.textContent = texts[i];
+      fresh.push(run);
+    }
+    row.replaceChildren(...fresh);
+  }
+
+  // The cursor over its cell, in the cell's character colour; the typing
+  // goes there too, where an input method shows what it composes. Moved,
+  // not laid out again: only what changed is set.
+  const kShapes = ["hidden", "line", "half"];
+  let lastCells = null;
+  const shownCursor = { place: "", row: 0, shape: -1, colour: "" };
+  function placeCursor(row, column, shape) {
+    const place = `${column - 1}ch ${(row - 1) * 1.2}em`;
+    if (place !== shownCursor.place) {
+      shownCursor.place = place;
+      cursorBox.style.translate = place;
+      cursorBox.dataset.place = `${row},${column}`;
+    }
+    // The typing's own box goes along by rows, enough for an input
+    // method's window: moving a focused input costs the browser more.
+    if (row !== shownCursor.row) {
+      shownCursor.row = row;
+      typing.style.translate = `0 ${(row - 1) * 1.2}em`;
+    }
+    if (shape !== shownCursor.shape) {
+      shownCursor.shape = shape;
+      cursorBox.dataset.shape = kShapes[shape];
+      cursorBox.hidden = shape === 0;
+    }
+    if (shape === 0) return;
+    const attribute = lastCells[((row - 1) * kColumns + column - 1) * 2 + 1];
+    const colour = `f${attribute & 15}`;
+    if (colour !== shownCursor.colour) {
+      shownCursor.colour = colour;
+      cursorBox.className = colour;
+    }
+  }
+
+  // What a screen reader is told: the program's news at each wait, once.
+  // The last words and the end, with no wait between, are told together;
+  // the same words again are told again.
+  let toldSinceWait = false;
+  function announce(text, after = false) {
+    if (!text) return;
+    let words = after && toldSinceWait ? spoken.textContent.replace(/\u00a0$/, "") + "\n" + text : text;
+    if (words === spoken.textContent) words += "\u00a0";
+    spoken.textContent = words;
+    toldSinceWait = true;
+  }
 
   // Input for the program, in the order typed, and its wait.
   const encoder = new TextEncoder();
   let queued = [];
   let waiting = null;
   function send(text) {
-    queued.push(encoder.encode(text));
+    queued.push(text);
     if (waiting !== null) {
       const { wake, timer } = waiting;
       clearTimeout(timer);
@@ -88,24 +146,32 @@
     status.hidden = true;
     document.body.dataset.program = "running";
     queued = [];
-    // In order with what the terminal has still to show: a full reset.
-    term.write("\x1bc");
-    term.focus();
+    focusScreen();
     wake();
   }
   document.getElementById("restart").addEventListener("click", startAgain);
 
-  // Keys: each one to the program as the protocol encodes it, except those
-  // whose use in the browser the page leaves them: reload, the address bar,
-  // leaving the page, full screen, the developer tools, paste, and the
-  // system's own (Meta). Ctrl+W, Ctrl+T and Ctrl+N the browser keeps by
-  // itself; where it lets the page have them, they are the program's.
+  // The browser's own keys stay the browser's: reload, the address bar,
+  // leaving the page, full screen, the developer tools, paste, find, print,
+  // zoom, and the system's own (Meta). Ctrl+W, Ctrl+T and Ctrl+N the
+  // browser keeps by itself; where it lets the page have them, they are
+  // the program's.
   function browserKeeps(event) {
     const key = event.key.length === 1 ? event.key.toLowerCase() : event.key;
     if (event.metaKey) return true;
     if (["F5", "F6", "F11", "F12"].includes(key)) return true;
-    if (event.ctrlKey && !event.altKey && ["r", "l", "v"].includes(key)) return true;
+    if (event.ctrlKey && !event.altKey &&
+        ["r", "l", "v", "f", "p", "=", "+", "-", "0"].includes(key)) {
+      return true;
+    }
     return event.shiftKey && key === "Insert";
+  }
+  // Ctrl+C with text selected on the screen copies it, as a terminal's
+  // selection is copied; without a selection it is the program's.
+  function copies(event) {
+    if (!event.ctrlKey || event.altKey || event.key.toLowerCase() !== "c") return false;
+    const selection = document.getSelection();
+    return selection !== null && !selection.isCollapsed && rowsBox.contains(selection.anchorNode);
   }
   // Alt+T stands in for Ctrl+T, which most browsers keep: in the program
   // Alt+T only beeps.
@@ -116,92 +182,146 @@
     }
     return event;
   }
+
+  // Keyboard only: Shift+Tab, which the program only beeps at, leaves the
+  // screen for the controls; Tab and Shift+Tab go round them and back.
+  const controls = () => [...document.querySelectorAll("#status button, #keys button, #help summary")]
+    .filter((element) => element.offsetParent !== null);
+  function focusScreen() {
+    typing.focus({ preventScroll: true });
+  }
+  document.addEventListener("keydown", (event) => {
+    if (event.key !== "Tab" || event.target === typing || event.ctrlKey || event.altKey) return;
+    const list = controls();
+    const last = event.shiftKey ? list[0] : list[list.length - 1];
+    if (event.target === last || !list.includes(event.target)) {
+      event.preventDefault();
+      focusScreen();
+    }
+  });
+
   let printScreenDown = false;
-  // A key-down left to the terminal: the text it may put into the input
-  // element is the terminal's to send, not typed a second time.
-  let keyForTerminal = false;
-  term.attachCustomKeyEventHandler((event) => {
-    // What an input method composes comes as text (onData), as on a phone.
+  function onKey(event) {
+    // What an input method composes, and a phone's keyboard, comes as text.
     if (event.isComposing || event.key === "Process" || event.key === "Unidentified" ||
         event.key === "Dead") {
-      return true;
+      return;
     }
-    if (event.type === "keypress") return false;
     if (restart !== null) {
       if (event.type === "keydown" && event.key === "Enter") {
         event.preventDefault();
         startAgain();
       }
-      return false;
+      return;
     }
-    if (browserKeeps(event)) return false;
-    // Before the program asks for the protocol (while it starts) the
-    // terminal sends its ordinary sequences, as any terminal would.
-    if (currentFlags() === 0) {
-      keyForTerminal = event.type === "keydown";
-      return true;
+    if (event.key === "Tab" && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      if (event.type === "keydown") {
+        event.preventDefault();
+        controls()[0]?.focus();
+      }
+      return;
+    }
+    if (browserKeeps(event) || copies(event)) return;
+    // Before the program takes keys (while it starts) a key that types
+    // types its character.
+    if (keyFlags === 0) {
+      if (event.type === "keydown" && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) {
+        event.preventDefault();
+        send(event.key);
+      }
+      return;
     }
     if (event.key === "PrintScreen") {
       // Some systems report only its release.
       if (event.type === "keydown") printScreenDown = true;
       if (event.type === "keyup" && !printScreenDown) {
         const down = kittyKeys.encode({ type: "keydown", key: "PrintScreen", code: "PrintScreen",
-                                        location: 0, repeat: false }, currentFlags());
+                                        location: 0, repeat: false }, keyFlags);
         if (down !== null) send(down);
       }
       if (event.type === "keyup") printScreenDown = false;
     }
-    const bytes = kittyKeys.encode(standIn(event), currentFlags());
+    // A release is no key-down for the program, which takes none (its key
+    // decoder drops them): the page does not wake it for one.
+    if (event.type === "keyup") return;
+    const bytes = kittyKeys.encode(standIn(event), keyFlags);
     if (bytes !== null) {
       event.preventDefault();
       send(bytes);
     }
-    return false;
-  });
-  // Pasted text, and what an input method or a phone's keyboard types,
-  // arrives as text: typed as a terminal types it, byte by byte.
-  term.onData((text) => {
-    if (restart === null) send(text);
-  });
-  // Text typed with no key-down the page could take (a phone's keyboard,
-  // a character sent as text) comes as an input event, which the terminal
-  // leaves alone in screen-reader mode. Taken here for both modes, before
-  // the terminal sees it.
-  document.getElementById("terminal").addEventListener("input", (event) => {
-    if (event.inputType !== "insertText" || !event.data || event.isComposing) return;
-    if (keyForTerminal) {
-      keyForTerminal = false;
-      return;
-    }
-    event.stopPropagation();
-    event.target.value = "";
-    if (restart === null) send(event.data);
-  }, { capture: true });
+  }
+  typing.addEventListener("keydown", onKey);
+  typing.addEventListener("keyup", onKey);
+  // A key with the focus on no control (after a click beside the screen)
+  // is the screen's.
+  for (const type of ["keydown", "keyup"]) {
+    document.addEventListener(type, (event) => {
+      if (event.target !== document.body || event.key === "Tab") return;
+      if (type === "keydown" && !copies(event) && !browserKeeps(event)) focusScreen();
+      onKey(event);
+    });
+  }
 
-  // The buttons: a key's press and release, as if typed.
+  // Text typed with no key-down the page could take (a phone's keyboard,
+  // an input method, a character sent as text), and pasted text: typed as
+  // a terminal types it, a line end as Enter.
+  typing.addEventListener("input", (event) => {
+    const text = event.data;
+    typing.value = "";
+    if (restart !== null || event.isComposing) return;
+    if (event.inputType === "insertText" && text) {
+      send(text);
+    } else if (event.inputType === "deleteContentBackward" && keyFlags !== 0) {
+      const bytes = kittyKeys.encode({ type: "keydown", key: "Backspace", code: "Backspace",
+                                       repeat: false, location: 0, getModifierState: () => false },
+                                     keyFlags);
+      if (bytes !== null) send(bytes);
+    }
+  });
+  typing.addEventListener("compositionend", (event) => {
+    typing.value = "";
+    if (restart === null && event.data) send(event.data);
+  });
+  typing.addEventListener("paste", (event) => {
+    event.preventDefault();
+    const text = event.clipboardData?.getData("text/plain") ?? "";
+    if (restart === null && text) send(text.replace(/\r?\n/g, "\r"));
+  });
+  // A click or a tap on the screen brings the typing back there (a phone
+  // shows its keyboard), unless it selected text.
+  rowsBox.addEventListener("pointerup", () => {
+    const selection = document.getSelection();
+    if (selection === null || selection.isCollapsed) focusScreen();
+  });
+
+  // The buttons: a key's press, as if typed.
   for (const button of document.querySelectorAll("#keys button[data-key]")) {
     const [first, second] = button.dataset.key.split("+");
     const key = second ?? first;
     const ctrl = second !== undefined;
     const code = key.length === 1 ? "Key" + key.toUpperCase() : key;
-    button.addEventListener("pointerdown", (event) => event.preventDefault());
+    // A click keeps the focus where the typing goes (a phone's keyboard
+    // stays up); from the keyboard the focus stays on the button.
+    button.addEventListener("pointerdown", (event) => {
+      if (document.activeElement === typing) event.preventDefault();
+    });
     button.addEventListener("click", () => {
-      term.focus();
-      if (restart !== null) return;
-      for (const type of ["keydown", "keyup"]) {
-        const bytes = kittyKeys.encode({ type, key, code, ctrlKey: ctrl, repeat: false, location: 0,
-                                         getModifierState: () => false }, currentFlags());
-        if (bytes !== null) send(bytes);
+      if (restart !== null) {
+        if (key === "Enter") startAgain();
+        return;
       }
+      const bytes = kittyKeys.encode({ type: "keydown", key, code, ctrlKey: ctrl, repeat: false,
+                                       location: 0, getModifierState: () => false }, keyFlags);
+      if (bytes !== null) send(bytes);
     });
   }
 
   // The bell: a short tone and a flash of the frame.
   let audio = null;
-  const terminalBox = document.getElementById("terminal");
-  term.onBell(() => {
-    terminalBox.classList.add("bell");
-    setTimeout(() => terminalBox.classList.remove("bell"), 150);
+  function ring() {
+    screenBox.classList.add("bell");
+    setTimeout(() => screenBox.classList.remove("bell"), 150);
+    document.dispatchEvent(new Event("astavoltrix-bell"));
     try {
       audio ??= new AudioContext();
       const tone = audio.createOscillator();
@@ -214,73 +334,123 @@
     } catch (e) {
       // No sound here: the flash remains.
     }
-  });
+  }
 
   // Printing: each printout alone in the print view, one dialog each, after
-  // the program has gone back to waiting.
+  // the program has gone back to waiting. The browser's own Print prints
+  // the screen's rows.
   const printView = document.getElementById("print-view");
   const printouts = [];
   function printNext() {
     printView.textContent = printouts[0];
+    document.body.classList.add("printout");
     try {
       window.print();
     } finally {
+      document.body.classList.remove("printout");
       printouts.shift();
       if (printouts.length) setTimeout(printNext, 0);
     }
   }
 
-  // The font as large as the window allows the 80 x 25 cells.
-  const area = document.getElementById("screen-area");
+  // The font as large as the window allows the 80 x 25 cells, at the size
+  // the window had at 100 % zoom: zooming in makes the cells larger, and
+  // the page scrolls. A window too low for the grid (a phone on its side)
+  // has it fill the width, and scrolls.
+  const keysBar = document.getElementById("keys");
+  const startRatio = window.devicePixelRatio || 1;
+  // The font's advance per pixel of its size, and the controls' height as
+  // at that zoom (zoomed in they wrap onto more lines, which is no reason for
+  // smaller cells). Guessed at first, so that the page's start forces no
+  // layout; measured once it is laid out, and the fit made again.
+  let advance = 0.6;
+  let barsHeight = 60;
+  let measured = false;
+  let fontSize = 16;
   function fit() {
-    const screen = term.element.querySelector(".xterm-screen");
-    const fits = () => {
-      const box = screen.getBoundingClientRect();
-      return { box, ok: box.width <= area.clientWidth + 0.5 && box.height <= area.clientHeight + 0.5 };
-    };
-    let size = term.options.fontSize;
-    const { box } = fits();
-    const scale = Math.min(area.clientWidth / box.width, area.clientHeight / box.height);
-    size = Math.max(4, Math.floor(size * scale * 4) / 4);
-    if (size !== term.options.fontSize) term.options.fontSize = size;
-    while (!fits().ok && size > 4) {
-      size -= 0.25;
-      term.options.fontSize = size;
+    const zoom = (window.devicePixelRatio || 1) / startRatio;
+    if (measured && zoom === 1) barsHeight = keysBar.offsetHeight + status.offsetHeight;
+    // Before the first layout the window's width, which needs none.
+    const width = (measured ? document.documentElement.clientWidth : window.innerWidth) * zoom - 8;
+    const height = window.innerHeight * zoom - barsHeight - 8;
+    const byWidth = width / (kColumns * advance);
+    const byHeight = height / (kRows * 1.2);
+    const size = height < 500 || width < 500 ? byWidth : Math.min(byWidth, byHeight);
+    const next = Math.max(4, Math.floor(size * 4) / 4);
+    if (next !== fontSize) {
+      fontSize = next;
+      screenBox.style.fontSize = `${fontSize}px`;
     }
   }
-  let fitPending = false;
-  new ResizeObserver(() => {
-    if (fitPending) return;
-    fitPending = true;
-    requestAnimationFrame(() => {
-      fitPending = false;
-      fit();
-    });
-  }).observe(area);
-  fit();
+  function measure() {
+    measured = true;
+    advance = rowsBox.getBoundingClientRect().width / kColumns / fontSize;
+    fit();
+  }
+  window.addEventListener("resize", fit);
+
+  // Where the program is whenever it suspends, for whoever keeps the list
+  // of the functions that may be (tools/asyncify-list, the page tests): the
+  // hook is theirs, and the stack names functions only in a build that
+  // keeps their names.
+  function suspending() {
+    if (window.astavoltrixSuspending === undefined) return;
+    const limit = Error.stackTraceLimit;
+    Error.stackTraceLimit = Infinity;
+    window.astavoltrixSuspending(new Error().stack);
+    Error.stackTraceLimit = limit;
+  }
 
   // The program's half of the link.
   const page = {
-    show(bytes) {
-      term.write(bytes);
+    // A new life of the program begins on blank rows, as its backend
+    // begins: the last screen of the one before goes.
+    openScreen(codePoints, flags) {
+      glyphs ??= Array.from(codePoints, (c) => String.fromCodePoint(c));
+      keyFlags = flags;
+      for (const row of rowBoxes) {
+        if (row.firstElementChild !== null) row.textContent = " ".repeat(kColumns);
+      }
     },
+    showRows(cells, rows, cursorRow, cursorColumn, cursorShape) {
+      lastCells = cells;
+      for (let y = 0; y < kRows; ++y) {
+        if (rows & (1 << y)) drawRow(cells, y);
+      }
+      placeCursor(cursorRow, cursorColumn, cursorShape);
+      lastCells = null;
+    },
+    ring,
+    announce,
+    closeScreen() {
+      keyFlags = 0;
+    },
+    // Into the program's buffer as UTF-8; what does not fit waits for the
+    // next call.
     takeInput(view) {
       let n = 0;
       while (queued.length && n < view.length) {
-        const chunk = queued[0];
-        const take = Math.min(chunk.length, view.length - n);
-        view.set(chunk.subarray(0, take), n);
-        n += take;
-        if (take === chunk.length) queued.shift();
-        else queued[0] = chunk.subarray(take);
+        const { read, written } = encoder.encodeInto(queued[0], view.subarray(n));
+        n += written;
+        if (read === queued[0].length) {
+          queued.shift();
+        } else {
+          queued[0] = queued[0].slice(read);
+          break;
+        }
       }
       return n;
     },
-    waitInput(timeoutMs, wake) {
+    waitInput(timeoutMs, editing, wake) {
+      suspending();
       if (queued.length) return wake();
+      // A number at the line editor: a phone offers the digits and the point.
+      const mode = editing ? "decimal" : "text";
+      if (typing.inputMode !== mode) typing.inputMode = mode;
       // What the program is doing, for whoever drives the page: "waiting"
       // only while nothing but a key can go on.
       document.body.dataset.program = timeoutMs < 0 ? "waiting" : "running";
+      toldSinceWait = false;
       const resume = () => {
         waiting = null;
         document.body.dataset.program = "running";
@@ -293,23 +463,44 @@
       printouts.push(new TextDecoder().decode(bytes).replace(/\r\n/g, "\n"));
       if (printouts.length === 1) setTimeout(printNext, 0);
     },
+    sleep(ms, wake) {
+      suspending();
+      setTimeout(wake, ms);
+    },
     ended(exitStatus, wake) {
+      suspending();
       document.body.dataset.program = "ended";
-      keyFlags = [];
+      keyFlags = 0;
       restart = wake;
       statusText.textContent = statusMessage(exitStatus);
       status.hidden = false;
+      announce(statusText.textContent, true);
     },
   };
 
-  const wasm = atob(programWasm);
-  const wasmBinary = new Uint8Array(wasm.length);
-  for (let i = 0; i < wasm.length; ++i) wasmBinary[i] = wasm.charCodeAt(i);
-  term.focus();
+  // The WebAssembly, carried inline as base 64.
+  const wasmBinary = typeof Uint8Array.fromBase64 === "function" ? Uint8Array.fromBase64(programWasm) :
+    (() => {
+      const text = atob(programWasm);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      return bytes;
+    })();
+  // Compiled and started here and now, not in a task of its own: the
+  // program has drawn its title before the page is first laid out, and the
+  // first frame shows it. (A module this small compiles lazily, function by
+  // function as first called.)
   startAstavoltrix({
-    wasmBinary,
     page,
+    instantiateWasm(imports, receive) {
+      const instance = new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imports);
+      receive(instance);
+      return instance.exports;
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   });
+  fit();
+  requestAnimationFrame(measure);
+  focusScreen();
 })();

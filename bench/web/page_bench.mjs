@@ -1,30 +1,32 @@
-// Figures of the web page, for tools/run-benchmarks: its size against the
-// native program and against the terminal alone; the time from navigation
-// to the first complete title screen in headless Chromium, and the CPU time
-// a key takes at the line editor, each against a reference page. The
-// reference is the same page with the program taken out: a script that
-// writes the program's own title bytes from a string and echoes each key.
-//   node page_bench.mjs PAGE.html NATIVE_PROGRAM PROGRAM.wasm XTERM_DIR WORK_DIR
-// Prints its details, then "@row<TAB>..." lines.
+// Figures of the web page, for tools/run-benchmarks, each against a floor
+// measured in the same run: a plain page as a web developer would write
+// it, 25 rows of text in a monospaced font, the title written into them by
+// a script, a key-down that appends its character to the prompt's row (and
+// Backspace that takes one off). Its rows are checked to be the page's.
+//   node page_bench.mjs PAGE.html NATIVE_PROGRAM PROGRAM.wasm WORK_DIR
+// Prints its details, then "@row<TAB>..." lines. Timings are medians of
+// runs of the two pages alternating, with their range.
 
 import { execFileSync } from "node:child_process";
 import { gzipSync } from "node:zlib";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { assemblePage } from "../../web/assemble-page.mjs";
 import { fileUrl, launchBrowser } from "../../tests/web/page_driver.mjs";
 
-const [pagePath, nativePath, wasmPath, xtermDir, workDir] = process.argv.slice(2);
-const kRuns = Number(process.env.RUNS ?? 9);     // of each page, alternating
-const kKeys = Number(process.env.KEYS ?? 200);   // typed at the line editor, alternately "1" and Backspace
+const [pagePath, nativePath, wasmPath, workDir] = process.argv.slice(2);
+const kRuns = Number(process.env.RUNS ?? 9);       // navigations of each page
+const kKeyRuns = Number(process.env.KEY_RUNS ?? 3);  // key runs of each page
+const kKeys = Number(process.env.KEYS ?? 200);     // typed at the prompt, alternately "1" and Backspace
+const kIdleSeconds = 3;
 
 const kib = (n) => `${(n / 1024).toFixed(0)} KiB`;
-const ms = (n) => `${n.toFixed(1)} ms`;
+const ms = (n) => `${n.toFixed(2)} ms`;
 const median = (values) => {
   const v = [...values].sort((a, b) => a - b);
   return v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
 };
+const spread = (v, digits = 1) => `${Math.min(...v).toFixed(digits)}-${Math.max(...v).toFixed(digits)}`;
 const row = (figure, measured, against, goal, met) =>
   console.log(["@row", figure, measured, against, goal, met ? "met" : "not met"].join("\t"));
 
@@ -32,209 +34,239 @@ const row = (figure, measured, against, goal, met) =>
 const gz = (bytes) => gzipSync(bytes, { level: 6 }).length;
 mkdirSync(workDir, { recursive: true });
 const page = readFileSync(pagePath);
-// The native program as it is installed: stripped.
 const strippedPath = join(workDir, "astavoltrix-stripped");
 execFileSync("strip", ["-o", strippedPath, nativePath]);
 const native = readFileSync(strippedPath);
-const xterm = Buffer.concat([readFileSync(join(xtermDir, "lib/xterm.js")),
-                             readFileSync(join(xtermDir, "css/xterm.css"))]);
 console.log(`page ${page.length} B, gzip ${gz(page)} B`);
 console.log(`native program, stripped, ${native.length} B, gzip ${gz(native)} B`);
-console.log(`xterm.js and its CSS ${xterm.length} B, gzip ${gz(xterm)} B`);
-console.log(`the program's WebAssembly ${statSync(wasmPath).size} B`);
+console.log(`the program's WebAssembly ${statSync(wasmPath).size} B, gzip ${gz(readFileSync(wasmPath))} B`);
 
 const browser = await launchBrowser();
+const viewport = { width: 1280, height: 800 };
 
-// Whatever the page writes to its terminal, from the start, in order.
-const kCaptureWrites = () => {
-  window.written = [];
-  let terminalClass;
-  Object.defineProperty(window, "Terminal", {
-    configurable: true,
-    get: () => terminalClass,
-    set: (value) => {
-      terminalClass = value;
-      const write = value.prototype.write;
-      value.prototype.write = function (data, callback) {
-        window.written.push(typeof data === "string" ? data : Array.from(data));
-        return write.call(this, data, callback);
-      };
-    },
-  });
-};
+const kRowsText = () => [...document.querySelectorAll("#rows .row")].map((r) => r.textContent.trimEnd());
 
-// The title bytes, as the program wrote them up to its first key wait.
-async function titleBytes() {
-  const context = await browser.newContext();
+// The page's rows at its first wait: what the plain page shows.
+async function titleRows() {
+  const context = await browser.newContext({ viewport });
   const tab = await context.newPage();
-  await tab.addInitScript(kCaptureWrites);
   await tab.goto(fileUrl(pagePath));
   await tab.waitForFunction(() => document.body.dataset.program === "waiting");
-  const written = await tab.evaluate(() => window.written);
+  const rows = await tab.evaluate(kRowsText);
   await context.close();
-  return Buffer.concat(written.map((w) => (typeof w === "string" ? Buffer.from(w) : Buffer.from(w))));
+  return rows;
 }
 
-// The reference program: the title from a string, then each key's text
-// echoed (Backspace as a step back), read as the program reads keys.
-function referencePage(bytes) {
-  const program = `
-    function startAstavoltrix(module) {
-      const page = module.page;
-      const title = Uint8Array.from(atob("${bytes.toString("base64")}"), (c) => c.charCodeAt(0));
-      const buffer = new Uint8Array(1024);
-      const decoder = new TextDecoder();
-      const echo = () => {
-        const keys = decoder.decode(buffer.subarray(0, page.takeInput(buffer)));
-        let out = "";
-        for (const [, code, , event, text] of
-             keys.matchAll(/\\x1b\\[(\\d+)(?:;(\\d*)(?::(\\d))?)?(?:;(\\d+))?u/g)) {
-          if (event === "3") continue;  // a release
-          if (text !== undefined) out += String.fromCodePoint(Number(text));
-          else if (code === "127") out += "\\b \\b";
-        }
-        if (out) page.show(new TextEncoder().encode(out));
-        page.waitInput(-1, echo);
-      };
-      page.show(title);
-      page.waitInput(-1, echo);
-    }`;
-  return assemblePage({
-    program, wasm: new Uint8Array(0), xtermJs: join(xtermDir, "lib/xterm.js"),
-    xtermCss: join(xtermDir, "css/xterm.css"),
-  });
+function referencePage(rows) {
+  return `<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Reference</title>
+<style>
+body { margin: 0; background: #000; color: #aaa; }
+#rows { font: 16px/1.2 "DejaVu Sans Mono", monospace; white-space: pre; }
+</style>
+</head>
+<body>
+<div id="rows" tabindex="0"></div>
+<script>
+const title = ${JSON.stringify(rows)};
+const box = document.getElementById("rows");
+const lines = title.map((text) => {
+  const line = document.createElement("div");
+  line.className = "row";
+  line.textContent = text;
+  box.append(line);
+  return line;
+});
+let typed = "";
+document.addEventListener("keydown", (event) => {
+  if (event.key.length === 1) typed += event.key;
+  else if (event.key === "Backspace") typed = typed.slice(0, -1);
+  else return;
+  event.preventDefault();
+  lines[21].textContent = "R1 = " + typed;
+});
+box.focus();
+</script>
+</body>
+</html>
+`;
 }
 
-// The moment the terminal has drawn the whole title screen, prompt included.
+// The moment the rows hold the whole title screen, prompt included, as
+// the next frame draws it.
 const kWatchTitle = () => {
-  const watch = () => {
-    const term = window.astavoltrixTerminal;
-    if (term === undefined) return requestAnimationFrame(watch);
-    const complete = () => {
-      const b = term.buffer.active;
-      const line = (y) => b.getLine(b.viewportY + y).translateToString(true);
-      return line(0).includes("ASTAVOLTRIX") && line(20).startsWith("Enter the values") &&
-        line(21).startsWith("R1 =");
-    };
-    const done = term.onRender(() => {
-      if (window.titleShown === undefined && complete()) {
-        window.titleShown = performance.now();
-        done.dispose();
-      }
-    });
+  const complete = () => {
+    const rows = document.querySelectorAll("#rows .row");
+    return rows.length === 25 && rows[0].textContent.includes("ASTAVOLTRIX") &&
+      rows[20].textContent.startsWith("Enter the values") && rows[21].textContent.startsWith("R1 =");
   };
-  watch();
+  new MutationObserver((records, observer) => {
+    if (window.titleShown !== undefined || !complete()) return;
+    observer.disconnect();
+    window.titleShown = -1;
+    requestAnimationFrame(() => { window.titleShown = performance.now(); });
+  }).observe(document, { childList: true, subtree: true, characterData: true });
 };
 
 async function firstPaint(url) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const context = await browser.newContext({ viewport });
   const tab = await context.newPage();
   await tab.addInitScript(kWatchTitle);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.titleShown !== undefined, null, { polling: 50 });
+  await tab.waitForFunction(() => window.titleShown > 0, null, { polling: 50 });
   const shown = await tab.evaluate(() => window.titleShown);
   await context.close();
   return shown;
 }
 
-// CPU time of the page's main thread per key typed at the first prompt;
-// each key waits for its echo before the next is typed.
-async function keyCpu(url) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+// A tab at the prompt, ready for keys.
+async function atPrompt(url) {
+  const context = await browser.newContext({ viewport });
   const tab = await context.newPage();
   await tab.goto(url);
-  await tab.waitForFunction(() => document.body.dataset.program === "waiting", null, { polling: 50 });
+  await tab.waitForFunction(() => {
+    const rows = document.querySelectorAll("#rows .row");
+    return rows.length === 25 && rows[21].textContent.startsWith("R1 =") &&
+      (document.body.dataset.program ?? "waiting") === "waiting";
+  }, null, { polling: 50 });
   await tab.evaluate(() => {
-    const term = window.astavoltrixTerminal;
     window.fieldIs = (text) => new Promise((resolve) => {
-      const shown = () => {
-        const b = term.buffer.active;
-        return b.getLine(b.viewportY + 21).translateToString(true).trimEnd() === text;
-      };
+      const row = document.querySelectorAll("#rows .row")[21];
+      const shown = () => row.textContent.trimEnd() === text;
       if (shown()) return resolve();
-      const wait = term.onRender(() => {
+      const observer = new MutationObserver(() => {
         if (shown()) {
-          wait.dispose();
+          observer.disconnect();
           resolve();
         }
       });
+      observer.observe(row, { childList: true, subtree: true, characterData: true });
     });
   });
-  const cdp = await context.newCDPSession(tab);
-  await cdp.send("Performance.enable");
-  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
-    .find((m) => m.name === "TaskDuration").value;
-  const before = await busy();
+  return { context, tab };
+}
+
+async function typeKeys(tab) {
   for (let i = 0; i < kKeys; ++i) {
     const digit = i % 2 === 0;
     await tab.keyboard.press(digit ? "1" : "Backspace");
     await tab.evaluate((text) => window.fieldIs(text), digit ? "R1 = 1" : "R1 =");
   }
-  const perKey = ((await busy()) - before) * 1000 / kKeys;
+}
+
+const busyMs = async (cdp) => (await cdp.send("Performance.getMetrics")).metrics
+  .find((m) => m.name === "TaskDuration").value * 1000;
+
+// Main-thread CPU per key at the prompt; each key waits for its echo.
+async function keyCpu(url) {
+  const { context, tab } = await atPrompt(url);
+  const cdp = await context.newCDPSession(tab);
+  await cdp.send("Performance.enable");
+  const before = await busyMs(cdp);
+  await typeKeys(tab);
+  const perKey = ((await busyMs(cdp)) - before) / kKeys;
   await context.close();
   return perKey;
 }
 
-const referencePath = join(workDir, "reference-page.html");
-writeFileSync(referencePath, referencePage(await titleBytes()));
-const pageUrl = fileUrl(pagePath);
-const referenceUrl = fileUrl(referencePath);
+// From each key-down to the frame that draws its echo: the median of the keys.
+async function keyLatency(url) {
+  const { context, tab } = await atPrompt(url);
+  await tab.evaluate(() => {
+    window.latencies = [];
+    const row = document.querySelectorAll("#rows .row")[21];
+    let down = null;
+    window.addEventListener("keydown", (event) => { down = event.timeStamp; }, true);
+    new MutationObserver(() => {
+      if (down === null) return;
+      const since = down;
+      down = null;
+      requestAnimationFrame(() => window.latencies.push(performance.now() - since));
+    }).observe(row, { childList: true, subtree: true, characterData: true });
+  });
+  await typeKeys(tab);
+  await tab.waitForFunction((n) => window.latencies.length >= n, kKeys);
+  const latencies = await tab.evaluate(() => window.latencies);
+  await context.close();
+  return median(latencies);
+}
 
-// The page's main thread while the program waits at a prompt: a wait that
-// spun, or a timer left running, would show here.
-const kIdleSeconds = 3;
+// The main thread while the page waits at the prompt: a wait that spun, or
+// a timer left running, would show here.
 async function idleCpu(url) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const tab = await context.newPage();
-  await tab.goto(url);
-  await tab.waitForFunction(() => document.body.dataset.program === "waiting", null, { polling: 50 });
-  // The screen reader's rows settle within a second of the last output.
-  await tab.waitForTimeout(1500);
+  const { context, tab } = await atPrompt(url);
+  await tab.waitForTimeout(1000);
   const cdp = await context.newCDPSession(tab);
   await cdp.send("Performance.enable");
-  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
-    .find((m) => m.name === "TaskDuration").value;
-  const before = await busy();
+  const before = await busyMs(cdp);
   await new Promise((resolve) => setTimeout(resolve, kIdleSeconds * 1000));
-  const used = ((await busy()) - before) * 1000;
+  const used = (await busyMs(cdp)) - before;
   await context.close();
   return used;
 }
 
-const paint = { page: [], reference: [] };
-const cpu = { page: [], reference: [] };
+const title = await titleRows();
+const referencePath = join(workDir, "reference-page.html");
+writeFileSync(referencePath, referencePage(title));
+const pageUrl = fileUrl(pagePath);
+const referenceUrl = fileUrl(referencePath);
+{
+  // The same rows on both.
+  const { context, tab } = await atPrompt(referenceUrl);
+  const shown = await tab.evaluate(kRowsText);
+  await context.close();
+  if (JSON.stringify(shown) !== JSON.stringify(title)) throw new Error("the plain page shows other rows");
+  console.log("the plain page shows the page's 25 rows");
+}
+
+const figures = { paint: {}, cpu: {}, latency: {}, idle: {} };
+for (const f of Object.values(figures)) Object.assign(f, { page: [], reference: [] });
 for (let run = 0; run < kRuns; ++run) {
   // Alternating, so that whatever else the machine does falls on both.
   const order = run % 2 === 0 ? ["page", "reference"] : ["reference", "page"];
   for (const which of order) {
     const url = which === "page" ? pageUrl : referenceUrl;
-    paint[which].push(await firstPaint(url));
-    if (run < 3) cpu[which].push(await keyCpu(url));
+    figures.paint[which].push(await firstPaint(url));
+    if (run < kKeyRuns) {
+      figures.cpu[which].push(await keyCpu(url));
+      figures.latency[which].push(await keyLatency(url));
+      figures.idle[which].push(await idleCpu(url));
+    }
   }
 }
-const idle = { page: await idleCpu(pageUrl), reference: await idleCpu(referenceUrl) };
 await browser.close();
-console.log(`CPU while idle ${kIdleSeconds} s at a prompt: page ${idle.page.toFixed(2)} ms, reference ${idle.reference.toFixed(2)} ms`);
-for (const which of ["page", "reference"]) {
-  console.log(`first complete title screen, ${which}: ${paint[which].map((t) => t.toFixed(1)).join(" ")} ms`);
-  console.log(`CPU per key, ${which}: ${cpu[which].map((t) => t.toFixed(3)).join(" ")} ms`);
+for (const [name, f] of Object.entries(figures)) {
+  for (const which of ["page", "reference"]) {
+    console.log(`${name}, ${which}: ${f[which].map((t) => t.toFixed(3)).join(" ")} ms`);
+  }
 }
 
-const spread = (v) => `${Math.min(...v).toFixed(0)}-${Math.max(...v).toFixed(0)}`;
-const paintPage = median(paint.page);
-const paintReference = median(paint.reference);
-const cpuPage = median(cpu.page);
-const cpuReference = median(cpu.reference);
-row("Web page size (bytes, gzip as served)", `${kib(page.length)}, gzip ${kib(gz(page))}`,
-    `native program ${kib(native.length)} (gzip ${kib(gz(native))}); xterm.js alone ${kib(xterm.length)} (gzip ${kib(gz(xterm))})`,
-    "< 1024 KiB gzip", gz(page) < 1024 * 1024);
+const m = (f) => ({ page: median(f.page), reference: median(f.reference) });
+const paint = m(figures.paint);
+const cpu = m(figures.cpu);
+const latency = m(figures.latency);
+const idle = m(figures.idle);
+const ratio = (x) => `${(x.page / x.reference).toFixed(2)} x`;
+row("Web page size (gzip as served)", `${kib(page.length)}, gzip ${kib(gz(page))}`,
+    `native program ${kib(native.length)} (gzip ${kib(gz(native))})`, "<= 128 KiB gzip",
+    gz(page) <= 128 * 1024);
 row(`Web page: navigation to complete title screen (median of ${kRuns}, range)`,
-    `${ms(paintPage)} (${spread(paint.page)}; ${(paintPage / paintReference).toFixed(2)} x)`,
-    `terminal writing the title from a string ${ms(paintReference)} (${spread(paint.reference)})`,
-    "<= 2 x", paintPage <= 2 * paintReference);
-row(`Web page: CPU per key at the line editor (${kKeys} keys, median of 3)`,
-    `${cpuPage.toFixed(2)} ms (${(cpuPage / cpuReference).toFixed(2)} x)`,
-    `same page echoing the key ${cpuReference.toFixed(2)} ms`, "<= 2 x", cpuPage <= 2 * cpuReference);
-row(`Web page: main-thread CPU while idle ${kIdleSeconds} s at a prompt (ms)`, idle.page.toFixed(2),
-    `same page echoing keys ${idle.reference.toFixed(2)}`, "<= 1 ms more",
+    `${ms(paint.page)} (${spread(figures.paint.page)}; ${ratio(paint)})`,
+    `plain page ${ms(paint.reference)} (${spread(figures.paint.reference)})`, "<= 1.5 x",
+    paint.page <= 1.5 * paint.reference);
+row(`Web page: main-thread CPU per key at the prompt (${kKeys} keys, median of ${kKeyRuns}, range)`,
+    `${ms(cpu.page)} (${spread(figures.cpu.page, 3)}; ${ratio(cpu)})`,
+    `plain page's echo ${ms(cpu.reference)} (${spread(figures.cpu.reference, 3)})`, "<= 1.5 x",
+    cpu.page <= 1.5 * cpu.reference);
+row(`Web page: key-down to echo drawn (median of keys, median of ${kKeyRuns}, range)`,
+    `${ms(latency.page)} (${spread(figures.latency.page, 2)}; ${ratio(latency)})`,
+    `plain page ${ms(latency.reference)} (${spread(figures.latency.reference, 2)})`, "<= 1.5 x",
+    latency.page <= 1.5 * latency.reference);
+row(`Web page: main-thread CPU idle ${kIdleSeconds} s at a prompt (median of ${kKeyRuns}, range)`,
+    `${ms(idle.page)} (${spread(figures.idle.page, 2)})`,
+    `plain page ${ms(idle.reference)} (${spread(figures.idle.reference, 2)})`, "<= 1 ms more",
     idle.page <= idle.reference + 1);

@@ -3,7 +3,7 @@
 // its own), the page served from 127.0.0.1 or opened from disk.
 
 import { createServer } from "node:http";
-import { accessSync, constants, readFileSync } from "node:fs";
+import { accessSync, appendFileSync, constants, readFileSync } from "node:fs";
 import { basename, delimiter, join } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -62,9 +62,11 @@ export const fileUrl = (path) => pathToFileURL(path).href;
 
 // One page of the program, opened fresh: what it asked the network for,
 // what it printed (window.print is replaced by a record of the print view
-// at each call), its bells and its script errors.
-export async function openPage(browser, url, viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
+// at each call), its bells, what its live region said (each change of its
+// text, in order) and its script errors.
+export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, options = {}) {
+  const { traced, ...contextOptions } = options;
+  const context = await browser.newContext({ viewport, ...contextOptions });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -76,22 +78,55 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
   await page.addInitScript(() => {
     window.printed = [];
     window.print = () => window.printed.push(document.getElementById("print-view").textContent);
-  });
-  await page.goto(url);
-  await page.waitForFunction(() => window.astavoltrixTerminal !== undefined);
-  await page.evaluate(() => {
     window.bells = 0;
-    window.astavoltrixTerminal.onBell(() => ++window.bells);
+    document.addEventListener("astavoltrix-bell", () => ++window.bells);
+    window.spokenLog = [];
+    // From the moment the live region is parsed, before the program can
+    // say anything.
+    const watch = (spoken) => new MutationObserver(() => {
+      const text = spoken.textContent.replace(/\u00a0$/, "");
+      if (text) window.spokenLog.push(text);
+    }).observe(spoken, { childList: true, characterData: true, subtree: true });
+    const parsing = new MutationObserver(() => {
+      const spoken = document.getElementById("spoken");
+      if (spoken === null) return;
+      parsing.disconnect();
+      watch(spoken);
+    });
+    parsing.observe(document, { childList: true, subtree: true });
   });
-  return { page, requests, errors, close: () => context.close() };
+  const traceOut = process.env.ASTAVOLTRIX_TRACE_OUT;
+  if (traceOut !== undefined || options.traced) await page.addInitScript(kTraceSuspensions);
+  await page.goto(url);
+  await page.waitForFunction(() => document.querySelectorAll("#rows .row").length === 25);
+  const close = async () => {
+    if (traceOut !== undefined) {
+      const names = await suspendedIn(page);
+      if (names.length) appendFileSync(traceOut, names.join("\n") + "\n");
+    }
+    await context.close();
+  };
+  return { page, requests, errors, close };
 }
 
-// Every cell as the page shows it: the text and blink from the terminal's
-// cells, the colours as drawn (the computed colours of the terminal's rows
-// on the page, as the PC colour 0-15 each is, "?" for any other), and the
-// cursor as drawn.
+// The WebAssembly functions on the stack at each suspension of the program,
+// in a page built with their names (astavoltrix-traced.html).
+const kTraceSuspensions = () => {
+  window.suspendedIn = new Set();
+  window.astavoltrixSuspending = (stack) => {
+    for (const line of stack.split("\n")) {
+      const frame = line.match(/^\s*at (.+) \(wasm:\/\/wasm\/[^)]*\)$/);
+      if (frame !== null) window.suspendedIn.add(frame[1]);
+    }
+  };
+};
+export const suspendedIn = (page) => page.evaluate(() => [...window.suspendedIn].sort());
+
+// Every cell as the page shows it, read from the page's own text: the
+// characters, the colours as drawn (each run's computed colours, as the PC
+// colour 0-15 each is, "?" for any other), blink (a run that the page
+// animates), and the cursor as drawn.
 const kCellScript = () => {
-  const term = window.astavoltrixTerminal;
   const vga = [
     [0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170], [170, 85, 0],
     [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255], [255, 85, 85],
@@ -103,47 +138,38 @@ const kCellScript = () => {
     const i = vga.findIndex((c) => c[0] === rgba[0] && c[1] === rgba[1] && c[2] === rgba[2]);
     return i < 0 ? "?" : hex[i];
   };
-  const screenBackground = digit(getComputedStyle(term.element.querySelector(".xterm-screen"))
-    .backgroundColor, digit(getComputedStyle(term.element).backgroundColor, "?"));
-  const drawn = [...term.element.querySelectorAll(".xterm-rows > div")];
-  const buffer = term.buffer.active;
+  const screenBox = document.getElementById("screen");
+  const screenBackground = digit(getComputedStyle(screenBox).backgroundColor, "?");
   const rows = [];
-  for (let y = 0; y < term.rows; ++y) {
-    const line = buffer.getLine(buffer.viewportY + y);
+  for (const line of document.querySelectorAll("#rows .row")) {
     let text = "", blink = "", fg = "", bg = "";
-    for (let x = 0; x < term.cols; ++x) {
-      const cell = line.getCell(x);
-      text += cell.getChars() || " ";
-      blink += cell.isBlink() ? "*" : ".";
-    }
-    for (const node of drawn[y].childNodes) {
-      const style = getComputedStyle(node.nodeType === Node.ELEMENT_NODE ? node : drawn[y]);
+    for (const node of line.childNodes) {
+      const style = getComputedStyle(node.nodeType === Node.ELEMENT_NODE ? node : line);
       const n = [...node.textContent].length;
+      text += node.textContent;
       fg += digit(style.color, "?").repeat(n);
       bg += digit(style.backgroundColor, screenBackground).repeat(n);
+      blink += (style.animationName !== "none" ? "*" : ".").repeat(n);
     }
-    rows.push({ text, fg: fg.padEnd(term.cols, "?"), bg: bg.padEnd(term.cols, screenBackground), blink });
+    rows.push({ text, fg, bg, blink });
   }
-  const cursor = term.element.querySelector(".xterm-rows .xterm-cursor");
+  const cursor = document.getElementById("cursor");
+  const visible = !cursor.hidden && getComputedStyle(cursor).display !== "none";
+  const [cursorRow, cursorColumn] = (cursor.dataset.place ?? "0,0").split(",").map(Number);
   return {
-    cols: term.cols,
+    cols: Math.max(...rows.map((r) => [...r.text].length)),
     rows,
     cursor: {
-      row: buffer.cursorY + 1,
-      column: buffer.cursorX + 1,
-      visible: cursor !== null,
-      shape: cursor === null ? null :
-        [...cursor.classList].find((c) => /^xterm-cursor-(block|underline|bar)$/.test(c)) ?? null,
+      row: cursorRow,
+      column: cursorColumn,
+      visible,
+      shape: visible ? cursor.dataset.shape : null,
     },
   };
 };
 
-// Every cell of the terminal: rows of text and colour maps, the cursor. The
-// terminal draws on the next animation frame what it has taken in: the
-// cursor is read from what it drew, after two frames.
+// Every cell of the screen: rows of text and colour maps, the cursor.
 export async function screen(page) {
-  await page.evaluate(() => new Promise((resolve) =>
-    requestAnimationFrame(() => requestAnimationFrame(resolve))));
   return page.evaluate(kCellScript);
 }
 
@@ -154,23 +180,24 @@ export const trimmed = (text) => text.replace(/ +$/, "");
 // text is on some row.
 export async function waitForRow(page, row, prefix, state = "waiting") {
   await page.waitForFunction(([row, prefix, state]) => {
-    const buffer = window.astavoltrixTerminal.buffer.active;
-    const line = buffer.getLine(buffer.viewportY + row - 1).translateToString(true);
+    const line = document.querySelectorAll("#rows .row")[row - 1].textContent;
     return line.startsWith(prefix) && document.body.dataset.program === state;
   }, [row, prefix, state]);
 }
 
 export async function waitForText(page, text, state = "waiting") {
   await page.waitForFunction(([text, state]) => {
-    const term = window.astavoltrixTerminal;
-    const buffer = term.buffer.active;
-    for (let y = 0; y < term.rows; ++y) {
-      if (buffer.getLine(buffer.viewportY + y).translateToString(true).includes(text)) {
-        return document.body.dataset.program === state;
-      }
+    for (const line of document.querySelectorAll("#rows .row")) {
+      if (line.textContent.includes(text)) return document.body.dataset.program === state;
     }
     return false;
   }, [text, state]);
+}
+
+// Waits until row n reads exactly text (trailing blanks aside).
+export async function waitForRowText(page, row, text) {
+  await page.waitForFunction(([row, text]) =>
+    document.querySelectorAll("#rows .row")[row - 1].textContent.trimEnd() === text, [row, text]);
 }
 
 // Types a value and Enter, and waits for the next prompt or text.
@@ -190,3 +217,6 @@ export async function waitForEnd(page) {
   await page.waitForFunction(() => document.body.dataset.program === "ended");
   return page.textContent("#status-text");
 }
+
+// What the live region has said since the page opened, each change in order.
+export const spokenLog = (page) => page.evaluate(() => window.spokenLog);

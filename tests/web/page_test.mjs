@@ -10,8 +10,8 @@ import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 
 import {
-  answer, calculate, fileUrl, launchBrowser, openPage, screen, servePage, trimmed, waitForEnd,
-  waitForRow, waitForText,
+  answer, calculate, fileUrl, launchBrowser, openPage, screen, servePage, spokenLog, trimmed,
+  waitForEnd, waitForRow, waitForRowText, waitForText,
 } from "./page_driver.mjs";
 
 const pagePath = process.env.ASTAVOLTRIX_PAGE;
@@ -30,8 +30,8 @@ after(async () => {
 
 // A fresh page at the first prompt. Every test ends by checking that the
 // page fetched nothing but itself and had no script error.
-async function start(url = server.url, viewport) {
-  const opened = await openPage(browser, url, viewport);
+async function start(url = server.url, viewport, options) {
+  const opened = await openPage(browser, url, viewport, options);
   await waitForRow(opened.page, expected.prompt.row, expected.prompt.text);
   return opened;
 }
@@ -68,17 +68,17 @@ function expectTitleScreen(shown) {
   assert.equal(shown.cursor.row, expected.prompt.row);
   assert.equal(shown.cursor.column, expected.prompt.cursorColumn);
   assert.equal(shown.cursor.visible, true);
-  assert.equal(shown.cursor.shape, "xterm-cursor-underline");  // overwrite mode: a thin line
+  assert.equal(shown.cursor.shape, "line");  // overwrite mode: a thin line
 }
 
 test("the title screen, served from 127.0.0.1, cell for cell as on a terminal", async () => {
   const opened = await start();
   expectTitleScreen(await screen(opened.page));
-  // Each row can be read: the terminal's screen-reader mode is on.
-  assert.equal(await opened.page.evaluate(() => window.astavoltrixTerminal.options.screenReaderMode), true);
-  // The rows reach the reader's tree within a second of the output.
-  await opened.page.waitForFunction(() =>
-    /ASTAVOLTRIX 0\.9/.test(document.querySelector(".xterm-accessibility-tree").textContent));
+  // The rows are the page's text, in reading order, as a reader gets them.
+  const read = await opened.page.evaluate(() => document.getElementById("rows").innerText);
+  assert.equal(read.split("\n").length, 25);
+  assert.equal(read.split("\n")[0].trimEnd(), expected.title[0].text);
+  assert.match(await opened.page.locator("#rows").ariaSnapshot(), /ASTAVOLTRIX 0\.9/);
   await finish(opened);
   assert.deepEqual(server.requests.filter((r) => r !== new URL(server.url).pathname), []);
 });
@@ -138,16 +138,13 @@ test("the editing keys as the browser gives them", async () => {
     await waitForRow(page, 22, "R1 = " + c.line);
     assert.equal(await field(page), "R1 = " + c.line, c.name);
     await page.keyboard.press("Control+u");  // clears the field for the next case
-    await page.waitForFunction(() => {
-      const buffer = window.astavoltrixTerminal.buffer.active;
-      return buffer.getLine(buffer.viewportY + 21).translateToString(true).trimEnd() === "R1 =";
-    });
+    await waitForRowText(page, 22, "R1 =");
   }
   // Pasted text types, as on a terminal: an Enter in it answers the prompt.
   await page.evaluate(() => {
     const data = new DataTransfer();
     data.setData("text/plain", "4.7\n");
-    document.querySelector("#terminal textarea").dispatchEvent(
+    document.getElementById("typing").dispatchEvent(
       new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   });
   await waitForText(page, "R2 = ");
@@ -165,10 +162,7 @@ test("the buttons under the screen, and Alt+T for Ctrl+T", async () => {
   await page.keyboard.type("9");  // overwrites the 3
   await waitForRow(page, 22, "R1 = 129");
   await page.click("button[data-key='Escape']");
-  await page.waitForFunction(() => {
-    const buffer = window.astavoltrixTerminal.buffer.active;
-    return buffer.getLine(buffer.viewportY + 21).translateToString(true).trimEnd() === "R1 =";
-  });
+  await waitForRowText(page, 22, "R1 =");
   // The key-label line, which the browser's own Ctrl+T would never show.
   await page.keyboard.press("Alt+t");
   await waitForRow(page, 25, "1       2       3");
@@ -270,9 +264,11 @@ test("P prints exactly the report, Print Screen the screen's rows, one dialog ea
   assert.equal(await page.evaluate(() => window.printed[2]), bytes.replaceAll("\r\n", "\n"));
   // The report is in a monospaced font, alone on the printed page.
   await page.emulateMedia({ media: "print" });
+  await page.evaluate(() => document.body.classList.add("printout"));
   assert.equal(await page.isVisible("#print-view"), true);
-  assert.equal(await page.isVisible("#terminal"), false);
+  assert.equal(await page.isVisible("#screen"), false);
   assert.match(await page.$eval("#print-view", (e) => getComputedStyle(e).fontFamily), /monospace/);
+  await page.evaluate(() => document.body.classList.remove("printout"));
   await page.emulateMedia({ media: "screen" });
   await finish(opened);
 });
@@ -280,20 +276,20 @@ test("P prints exactly the report, Print Screen the screen's rows, one dialog ea
 test("a resized window still shows the whole 80 x 25 grid", async () => {
   const opened = await start(server.url, { width: 1280, height: 800 });
   const { page } = opened;
-  const fontSize = () => page.evaluate(() => window.astavoltrixTerminal.options.fontSize);
+  const fontSize = () => page.$eval("#screen", (e) => parseFloat(getComputedStyle(e).fontSize));
   const large = await fontSize();
-  for (const viewport of [{ width: 640, height: 400 }, { width: 1600, height: 1000 }]) {
+  for (const viewport of [{ width: 800, height: 500 }, { width: 1600, height: 1000 }]) {
     await page.setViewportSize(viewport);
     await page.waitForFunction(([w, h]) => {
-      const box = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+      const box = document.getElementById("rows").getBoundingClientRect();
       return box.left >= 0 && box.top >= 0 && box.right <= w && box.bottom <= h &&
-        (box.width > w * 0.9 || box.height > document.getElementById("screen-area").clientHeight * 0.9);
+        (box.width > w * 0.9 || box.bottom > document.getElementById("keys").offsetTop - 40);
     }, [viewport.width, viewport.height]);
     const shown = await screen(page);
     assert.equal(shown.cols, 80);
     assert.equal(shown.rows.length, 25);
     assert.equal(row(shown, 1), expected.title[0].text);
-    if (viewport.width === 640) assert.ok((await fontSize()) < large);
+    if (viewport.width === 800) assert.ok((await fontSize()) < large);
     else assert.ok((await fontSize()) > large);
   }
   await finish(opened);
