@@ -29,7 +29,7 @@ bool In(const List& list, int sig) {
 
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
-constexpr vt::Micros kCrashPatience = 200'000;
+constexpr device::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
 const UndoStack* crash_undo = nullptr;
@@ -38,7 +38,7 @@ int crash_output = -1;
 std::string_view crash_line_end;
 
 struct sigaction previous[NSIG];
-// Handled here, by OnSignal (whose bytes Take passes on) or by OnCrash.
+// Handled here, by OnSignal (whose bytes the waiter takes) or by OnCrash.
 bool handled[NSIG];
 bool crash_handled[NSIG];
 
@@ -176,14 +176,6 @@ void SignalWatch::Uninstall() {
   Close();
   crash_undo = nullptr;
   installed_ = false;
-}
-
-int SignalWatch::Take() {
-  unsigned char byte = 0;
-  while (read_fd_ >= 0 && read(read_fd_, &byte, 1) == 1) {
-    if (byte < NSIG && handled[byte]) return byte;
-  }
-  return 0;
 }
 
 void DieBySignal(int sig) {

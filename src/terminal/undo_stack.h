@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "vt/clock.h"
+#include "device/waiter.h"
 
 namespace terminal {
 
@@ -65,7 +65,7 @@ class UndoStack {
   // Undo for a crash handler: settings at once, bytes straight to the
   // descriptors without waiting past deadline (a NowMicros() time) for a
   // full terminal.
-  void UndoFromSignal(vt::Micros deadline) const;
+  void UndoFromSignal(device::Micros deadline) const;
   // Forgets every entry: the terminal is given back for good.
   void Clear() { count_.store(0, std::memory_order_release); }
 
