@@ -43,15 +43,23 @@ TEST(WaiterTest, WakesForTheFirstOfDescriptorSignalAndDeadline) {
       {"nothing: the deadline", "", "", Waiter::Woken::kTimeUp, {}},
       {"a resize", "", std::string(1, SIGWINCH), Waiter::Woken::kSignal, {.resized = true}},
       // The signal came before the input is read: it is seen first.
-      {"a resize beside input", "x", std::string(1, SIGWINCH), Waiter::Woken::kSignal,
+      {"a resize beside input",
+       "x",
+       std::string(1, SIGWINCH),
+       Waiter::Woken::kSignal,
        {.resized = true}},
       {"the three stops alike, and a continue",
        std::string(""),
        {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT},
        Waiter::Woken::kSignal,
        {.stop = true, .continued = true}},
-      {"the first ending signal", "", {SIGTERM, SIGHUP, SIGWINCH}, Waiter::Woken::kSignal,
+      {"the first ending signal",
+       "",
+       {SIGTERM, SIGHUP, SIGWINCH},
+       Waiter::Woken::kSignal,
        {.ending = SIGTERM, .resized = true}},
+      // Taken, but no signal that ends the program.
+      {"a byte that is no signal handled", "", {0, SIGCHLD}, Waiter::Woken::kSignal, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
-#include <thread>
 
 #include "errors/program_end.h"
 
@@ -47,28 +47,36 @@ struct Pipes {
   }
 };
 
-// A resize during a key wait, without a terminal: the signal's handler
-// writes to the session's pipe, the waiter ends the key wait with it (or,
-// had it come a moment sooner, the wait takes it as it begins), and the
-// backend acts on it once, after the wait; the key typed after it comes as
-// a key.
+// A resize during a key wait, without a terminal: a timer sends SIGWINCH
+// while the key wait waits, its handler writes to the session's pipe, the
+// waiter ends the key wait with it, and the backend acts on it once, after
+// the wait; the key typed after it comes as a key. (Should the timer fire
+// before the wait begins, the wait takes the resize as it begins, and runs
+// out of time instead.)
 TEST(SessionBackendTest, ResizeDuringAKeyWaitIsActedOnAfterIt) {
   Pipes pipes;
   Session session(pipes.input[0], pipes.output[1]);
   Recorder backend(session);
   session.WatchSignals(-1);
 
-  std::thread resize([&pipes] {
-    kill(getpid(), SIGWINCH);
-    EXPECT_EQ(write(pipes.input[1], "x", 1), 1);
-  });
-  console::KeysRead keys = backend.Pump(-1);
-  if (keys.key_downs.empty()) keys = backend.Pump(-1);
-  resize.join();
-  ASSERT_EQ(keys.key_downs.size(), 1u);
-  EXPECT_EQ(keys.key_downs[0], (console::Key{'x', 0x2d}));
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGWINCH;
+  timer_t timer;
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+  const itimerspec soon{.it_interval = {}, .it_value = {.tv_sec = 0, .tv_nsec = 20'000'000}};
+  ASSERT_EQ(timer_settime(timer, 0, &soon, nullptr), 0);
+  const console::KeysRead during = backend.Pump(5'000);
+  timer_delete(timer);
+  EXPECT_TRUE(during.key_downs.empty());
   EXPECT_EQ(backend.resized, 1);
   EXPECT_EQ(backend.repainted, 1);
+
+  ASSERT_EQ(write(pipes.input[1], "x", 1), 1);
+  const console::KeysRead after = backend.Pump(-1);
+  ASSERT_EQ(after.key_downs.size(), 1u);
+  EXPECT_EQ(after.key_downs[0], (console::Key{'x', 0x2d}));
+  EXPECT_EQ(backend.resized, 1);
 }
 
 // A resize that came while nothing waited for keys (a write, a printout)
