@@ -24,15 +24,22 @@ void SignalEvents::Add(int sig) {
     case SIGTSTP:
     case SIGTTIN:
     case SIGTTOU:
-      stop = sig;
+      if (stop == 0) stop = sig;
       break;
     case SIGCONT:
       continued = true;
       break;
+    case SIGCHLD:
+    case SIGURG:
+      break;
     default:
       // The pipe carries only the signals the program handles, and those
-      // not named above end it.
-      if (sig > 0 && sig < NSIG && ending == 0) ending = sig;
+      // not named above end it; a byte that is no such signal (the numbers
+      // the C library keeps for itself) is passed over, as a descriptor
+      // mix-up must not be died of.
+      if (ending == 0 && sig > 0 && (sig <= SIGSYS || (sig >= SIGRTMIN && sig <= SIGRTMAX))) {
+        ending = sig;
+      }
   }
 }
 

@@ -20,8 +20,8 @@ inline Micros DeadlineIn(Micros patience) { return NowMicros() + patience; }
 struct SignalEvents {
   // The first one that ends the program; 0 while none has come.
   int ending = 0;
-  // A stop asked for from outside: SIGTSTP, SIGTTIN or SIGTTOU, each
-  // stopping the program as itself; 0 while none has come.
+  // The first stop asked for from outside: SIGTSTP, SIGTTIN or SIGTTOU,
+  // each stopping the program as itself; 0 while none has come.
   int stop = 0;
   // SIGCONT: whoever had the terminal meanwhile may have changed it.
   bool continued = false;

@@ -212,7 +212,11 @@ void PrintServerConnection::GiveUp() {
 }
 
 bool PrintServerConnection::AwaitDone(int wait_ms) {
-  const auto until = Clock::now() + std::chrono::milliseconds(wait_ms);
+  // The signals stay in the pipe: they are not what this waits for, and
+  // the program's waiter takes them at its next wait.
+  device::Waiter alone;
+  const device::Micros until =
+      wait_ms < 0 ? -1 : device::DeadlineIn(device::Micros{wait_ms} * 1000);
   for (;;) {
     std::uint64_t count = 0;
     const ssize_t ignored = ::read(shared_->done_fd, &count, sizeof count);
@@ -221,14 +225,11 @@ bool PrintServerConnection::AwaitDone(int wait_ms) {
       std::lock_guard lock(shared_->mutex);
       if (shared_->done) return true;
     }
-    int left = -1;
-    if (wait_ms >= 0) {
-      left = static_cast<int>(
-          std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count());
-      if (left <= 0) return false;
-    }
     pollfd done{shared_->done_fd, POLLIN, 0};
-    ::poll(&done, 1, left);
+    if (alone.Wait(&done, 1, until) != device::Waiter::Woken::kReady) {
+      std::lock_guard lock(shared_->mutex);
+      return shared_->done;
+    }
   }
 }
 

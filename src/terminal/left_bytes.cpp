@@ -34,7 +34,7 @@ void LeaveForTheTerminal(int fd, std::string_view bytes) {
   _exit(0);
 }
 
-void LeftBytes::Write(int fd, std::string_view bytes, vt::Micros deadline) {
+void LeftBytes::Write(int fd, std::string_view bytes, device::Micros deadline) {
   if (length_ == 0 || fd != fd_) {
     if (WriteAll(fd, bytes, deadline) != WriteEnd::kOutOfTime || length_ != 0) return;
     fd_ = fd;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "vt/clock.h"
+#include "device/waiter.h"
 
 namespace terminal {
 
@@ -37,7 +37,7 @@ class LeftBytes {
   // for a full terminal; keeps what was not taken. Once bytes for fd are
   // kept, the later ones join them unwritten (kept as far as there is
   // room), since they must come after.
-  void Write(int fd, std::string_view bytes, vt::Micros deadline);
+  void Write(int fd, std::string_view bytes, device::Micros deadline);
   // Leaves what is kept for the terminal (LeaveForTheTerminal).
   void Leave() const;
 

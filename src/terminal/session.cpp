@@ -20,7 +20,7 @@ namespace {
 // A program on its way out waits no longer than this for a terminal to take
 // the bytes that restore it: long enough for one that reads again at once,
 // short enough that one that reads nothing does not keep the program alive.
-constexpr vt::Micros kRestorePatience = 300'000;
+constexpr device::Micros kRestorePatience = 300'000;
 
 // A description of the output of its own, opened not to block: a write can
 // then wait for the terminal and for the signal pipe together, while the
@@ -110,7 +110,7 @@ bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
   // A terminal that takes nothing for this long (its output stopped by flow
   // control, or nobody reading it) is given up on; text for a file or a
   // pipe is the program's output, and waits for as long as it takes.
-  const vt::Micros patience = output_is_terminal_ ? kRestorePatience : -1;
+  const device::Micros patience = output_is_terminal_ ? kRestorePatience : -1;
   while (!bytes.empty()) {
     const std::size_t before = bytes.size();
     const WriteEnd end =

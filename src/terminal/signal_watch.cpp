@@ -33,7 +33,7 @@ bool In(const List& list, int sig) {
 
 // A crash waits no longer than this for a terminal to take the restore
 // bytes: one that reads nothing must not keep a crashed program alive.
-constexpr vt::Micros kCrashPatience = 200'000;
+constexpr device::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
 // The terminal whose foreground the program may be in; -1: none.
@@ -44,7 +44,7 @@ int crash_output = -1;
 std::string_view crash_line_end;
 
 struct sigaction previous[NSIG];
-// Handled here, by OnSignal (whose bytes Take passes on) or by OnCrash.
+// Handled here, by OnSignal (whose bytes the waiter takes) or by OnCrash.
 bool handled[NSIG];
 bool crash_handled[NSIG];
 
@@ -113,7 +113,7 @@ void OnCrash(int sig) {
   if (crash_undo != nullptr && !crash_undo->given_back()) {
     // What the terminal does not take in time is left for it.
     LeftBytes left;
-    const vt::Micros deadline = DeadlineIn(kCrashPatience);
+    const device::Micros deadline = DeadlineIn(kCrashPatience);
     if (crash_output >= 0) left.Write(crash_output, crash_line_end, deadline);
     crash_undo->UndoFromSignal(deadline, left);
     left.Leave();
@@ -229,14 +229,6 @@ void SignalWatch::Uninstall() {
   crash_undo = nullptr;
   job_terminal = -1;
   installed_ = false;
-}
-
-int SignalWatch::Take() {
-  unsigned char byte = 0;
-  while (read_fd_ >= 0 && read(read_fd_, &byte, 1) == 1) {
-    if (byte < NSIG && handled[byte]) return byte;
-  }
-  return 0;
 }
 
 void DieBySignal(int sig) {

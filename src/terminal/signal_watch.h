@@ -20,12 +20,12 @@ DefaultAction DefaultActionOf(int sig);
 
 // The signals that concern the terminal: every one that would end the
 // program, and those of job control. Their handlers only write the signal's
-// number to a pipe, which every wait of the program watches; the work is
-// done there; but SIGTTIN and SIGTTOU that the kernel sends to a program in
-// the background stop it at once, as by default. A crash cannot wait for
-// that: its handler restores the terminal itself (with async-signal-safe
-// calls only, and without waiting long for a terminal that reads nothing)
-// and dies by the same signal.
+// number to a pipe, which every wait of the program watches (device::Waiter);
+// the work is done after the wait; but SIGTTIN and SIGTTOU that the kernel
+// sends to a program in the background stop it at once, as by default. A
+// crash cannot wait for that: its handler restores the terminal itself
+// (with async-signal-safe calls only, and without waiting long for a
+// terminal that reads nothing) and dies by the same signal.
 class SignalWatch {
  public:
   SignalWatch() = default;
@@ -48,12 +48,9 @@ class SignalWatch {
                int terminal_fd = -1);
   // The previous handlers back, the pipe closed. Idempotent.
   void Uninstall();
-  // The read end of the pipe: readable when a signal arrived.
+  // The read end of the pipe, not blocking: readable when a signal arrived,
+  // whose number it holds. The session's waiter takes them from there.
   int fd() const { return read_fd_; }
-  // The next signal that arrived, or 0. A byte that is no signal handled
-  // here (the pipe is ours alone, but a descriptor mix-up must not be died
-  // of) is passed over.
-  int Take();
   // Whether the program can stop as a job: not when the stop signal was
   // ignored at start, as by a shell that does no job control.
   bool can_stop() const { return can_stop_; }

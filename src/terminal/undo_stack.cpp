@@ -109,7 +109,7 @@ void UndoStack::Replay(bool undo, const Write& write, Settle settle) {
   if (!bytes.empty()) write(bytes);
 }
 
-void UndoStack::UndoFromSignal(vt::Micros deadline, LeftBytes& left) const {
+void UndoStack::UndoFromSignal(device::Micros deadline, LeftBytes& left) const {
   if (given_back()) return;
   for (std::size_t i = size(); i-- > 0;) {
     const Entry& entry = entries_[i];

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "vt/clock.h"
+#include "device/waiter.h"
 
 namespace terminal {
 
@@ -67,7 +67,7 @@ class UndoStack {
   // Undo for a crash handler: settings at once, bytes straight to the
   // descriptors through left, without waiting past deadline (a NowMicros()
   // time) for a full terminal.
-  void UndoFromSignal(vt::Micros deadline, LeftBytes& left) const;
+  void UndoFromSignal(device::Micros deadline, LeftBytes& left) const;
   // Forgets every entry: the terminal is given back for good.
   void Clear() { count_.store(0, std::memory_order_release); }
 

@@ -5,6 +5,7 @@
 #include "vt/clock.h"
 #include "vt/cp437.h"
 #include "vt/kitty_keyboard.h"
+#include "web/page_link.h"
 
 namespace web {
 namespace {
