@@ -1,5 +1,6 @@
 #include "vt/painter.h"
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -44,19 +45,52 @@ std::string Csi(int count, char final_byte) {
   return s;
 }
 
+namespace {
+
+// The cells of a row that the terminal does not show as the model has them:
+// the first and the last (first 0: none) and how many of them are blanks.
+struct Differences {
+  int first = 0;
+  int last = 0;
+  int blanks = 0;
+};
+
+Differences Compare(const console::Screen& screen, int row, const ShownRow& cells) {
+  Differences found;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!screen.touched(row, column)) continue;
+    const Cell want = Visible(screen.At(row, column));
+    if (Shows(cells[column - 1], want)) continue;
+    if (found.first == 0) found.first = column;
+    found.last = column;
+    if (want.character == ' ') ++found.blanks;
+  }
+  return found;
+}
+
+}  // namespace
+
 void Painter::Paint(const console::Screen& screen, TerminalView& view, std::uint32_t rows,
                     std::string& out) const {
   view.stale &= ~rows;
   if (rows == 0) return;
+  // A row is mostly as shown but for a few cells (a key typed): those are
+  // found once, and the steps below look at them only.
+  std::array<Differences, kScreenRows> differences;
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (rows & RowBit(row)) {
-      FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
-    }
+    if ((rows & RowBit(row)) == 0) continue;
+    Differences& found = differences[row - 1];
+    found = Compare(screen, row, view.Row(row));
+    // A fill needs six blanks to paint in one run of the row.
+    if (found.blanks < 6) continue;
+    FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
+    found = Compare(screen, row, view.Row(row));
   }
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (rows & RowBit(row)) {
-      OverlayRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
-    }
+    const Differences& found = differences[row - 1];
+    if ((rows & RowBit(row)) == 0 || found.first == 0) continue;
+    OverlayRow(screen, row, view.outside_background, view.Row(row), view.cursor, out, found.first,
+               found.last);
   }
 }
 
@@ -123,7 +157,8 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
       if (filled) fill(trial_cells, trial_cursor, bytes);
       fill_size = bytes.size();
       trial_cursor.row = 0;
-      OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes);
+      OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes, 1,
+                 kScreenColumns);
       return bytes.size();
     };
     const std::size_t filled = cost(true);
@@ -140,9 +175,9 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
 
 void Painter::OverlayRow(const console::Screen& screen, int row,
                          std::optional<int> outside_background, ShownRow& cells,
-                         TerminalCursor& cursor, std::string& out) const {
+                         TerminalCursor& cursor, std::string& out, int first, int last) const {
   int rejected_until = 0;
-  for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int column = first; column <= last; ++column) {
     if (!screen.touched(row, column)) continue;
     const Cell want = Visible(screen.At(row, column));
     ShownCell& have = cells[column - 1];
