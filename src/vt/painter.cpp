@@ -81,10 +81,12 @@ void Painter::Paint(const console::Screen& screen, TerminalView& view, std::uint
     if ((rows & RowBit(row)) == 0) continue;
     Differences& found = differences[row - 1];
     found = Compare(screen, row, view.Row(row));
-    // A fill needs six blanks to paint in one run of the row.
+    // A fill needs six blanks to paint in one run of the row; one that is
+    // made sends bytes, and changes what the row shows.
     if (found.blanks < 6) continue;
+    const std::size_t sent = out.size();
     FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
-    found = Compare(screen, row, view.Row(row));
+    if (out.size() != sent) found = Compare(screen, row, view.Row(row));
   }
   for (int row = 1; row <= kScreenRows; ++row) {
     const Differences& found = differences[row - 1];
