@@ -1,6 +1,7 @@
 #include "vt/painter.h"
 
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -39,10 +40,11 @@ ShownCell BlankIn(int background) {
 }  // namespace
 
 std::string Csi(int count, char final_byte) {
-  std::string s = "\x1b[";
-  if (count != 1) s += std::to_string(count);
-  s += final_byte;
-  return s;
+  char bytes[16] = {'\x1b', '['};
+  char* end = bytes + 2;
+  if (count != 1) end = std::to_chars(end, bytes + sizeof bytes - 1, count).ptr;
+  *end++ = final_byte;
+  return std::string(bytes, end);
 }
 
 namespace {
@@ -196,12 +198,16 @@ void Painter::OverlayRow(const console::Screen& screen, int row,
         ++end;
       }
       const int background = Background(want.attribute);
-      const std::string erase = EraseSequence(outside_background, column, end - 1, background);
-      std::string weighed = erase;
+      // No erase is shorter than three bytes: a run of fewer blanks to
+      // paint is written.
+      const std::string erase = differing > 3
+                                    ? EraseSequence(outside_background, column, end - 1, background)
+                                    : std::string();
+      std::size_t weighed = erase.size();
       if (!erase.empty() && erase != "\x1b[K" && end <= kScreenColumns) {
-        weighed += Csi(end - column, 'C');  // the way on, roughly
+        weighed += Csi(end - column, 'C').size();  // the way on, roughly
       }
-      if (!erase.empty() && static_cast<int>(weighed.size()) < differing) {
+      if (!erase.empty() && static_cast<int>(weighed) < differing) {
         MoveTo(cells, cursor, row, column, out);
         SetBackground(cursor.pen, background, out);
         out += erase;
