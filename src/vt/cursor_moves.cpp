@@ -2,6 +2,7 @@
 // cell.
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "vt/painter.h"
@@ -13,11 +14,16 @@ using console::CursorShape;
 using console::kScreenColumns;
 
 std::string CursorPosition(int row, int column) {
-  std::string s = "\x1b[";
-  if (row != 1 || column != 1) s += std::to_string(row);
-  if (column != 1) s += ';' + std::to_string(column);
-  s += 'H';
-  return s;
+  char bytes[24] = {'\x1b', '['};
+  char* const last = bytes + sizeof bytes - 1;
+  char* end = bytes + 2;
+  if (row != 1 || column != 1) end = std::to_chars(end, last, row).ptr;
+  if (column != 1) {
+    *end++ = ';';
+    end = std::to_chars(end, last, column).ptr;
+  }
+  *end++ = 'H';
+  return std::string(bytes, end);
 }
 
 void Keep(std::string& best, std::string candidate) {

@@ -1,6 +1,8 @@
 #include "vt/painter.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -39,25 +41,61 @@ ShownCell BlankIn(int background) {
 }  // namespace
 
 std::string Csi(int count, char final_byte) {
-  std::string s = "\x1b[";
-  if (count != 1) s += std::to_string(count);
-  s += final_byte;
-  return s;
+  char bytes[16] = {'\x1b', '['};
+  char* end = bytes + 2;
+  if (count != 1) end = std::to_chars(end, bytes + sizeof bytes - 1, count).ptr;
+  *end++ = final_byte;
+  return std::string(bytes, end);
 }
+
+namespace {
+
+// The cells of a row that the terminal does not show as the model has them:
+// the first and the last (first 0: none) and how many of them are blanks.
+struct Differences {
+  int first = 0;
+  int last = 0;
+  int blanks = 0;
+};
+
+Differences Compare(const console::Screen& screen, int row, const ShownRow& cells) {
+  Differences found;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (!screen.touched(row, column)) continue;
+    const Cell want = Visible(screen.At(row, column));
+    if (Shows(cells[column - 1], want)) continue;
+    if (found.first == 0) found.first = column;
+    found.last = column;
+    if (want.character == ' ') ++found.blanks;
+  }
+  return found;
+}
+
+}  // namespace
 
 void Painter::Paint(const console::Screen& screen, TerminalView& view, std::uint32_t rows,
                     std::string& out) const {
   view.stale &= ~rows;
   if (rows == 0) return;
+  // A row is mostly as shown but for a few cells (a key typed): those are
+  // found once, and the steps below look at them only.
+  std::array<Differences, kScreenRows> differences;
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (rows & RowBit(row)) {
-      FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
-    }
+    if ((rows & RowBit(row)) == 0) continue;
+    Differences& found = differences[row - 1];
+    found = Compare(screen, row, view.Row(row));
+    // A fill needs six blanks to paint in one run of the row; one that is
+    // made sends bytes, and changes what the row shows.
+    if (found.blanks < 6) continue;
+    const std::size_t sent = out.size();
+    FillRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
+    if (out.size() != sent) found = Compare(screen, row, view.Row(row));
   }
   for (int row = 1; row <= kScreenRows; ++row) {
-    if (rows & RowBit(row)) {
-      OverlayRow(screen, row, view.outside_background, view.Row(row), view.cursor, out);
-    }
+    const Differences& found = differences[row - 1];
+    if ((rows & RowBit(row)) == 0 || found.first == 0) continue;
+    OverlayRow(screen, row, view.outside_background, view.Row(row), view.cursor, out, found.first,
+               found.last);
   }
 }
 
@@ -124,7 +162,8 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
       if (filled) fill(trial_cells, trial_cursor, bytes);
       fill_size = bytes.size();
       trial_cursor.row = 0;
-      OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes);
+      OverlayRow(screen, row, outside_background, trial_cells, trial_cursor, bytes, 1,
+                 kScreenColumns);
       return bytes.size();
     };
     const std::size_t filled = cost(true);
@@ -141,9 +180,9 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
 
 void Painter::OverlayRow(const console::Screen& screen, int row,
                          std::optional<int> outside_background, ShownRow& cells,
-                         TerminalCursor& cursor, std::string& out) const {
+                         TerminalCursor& cursor, std::string& out, int first, int last) const {
   int rejected_until = 0;
-  for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int column = first; column <= last; ++column) {
     if (!screen.touched(row, column)) continue;
     const Cell want = Visible(screen.At(row, column));
     ShownCell& have = cells[column - 1];
@@ -160,12 +199,16 @@ void Painter::OverlayRow(const console::Screen& screen, int row,
         ++end;
       }
       const int background = Background(want.attribute);
-      const std::string erase = EraseSequence(outside_background, column, end - 1, background);
-      std::string weighed = erase;
+      // No erase is shorter than three bytes: a run of fewer blanks to
+      // paint is written.
+      const std::string erase = differing > 3
+                                    ? EraseSequence(outside_background, column, end - 1, background)
+                                    : std::string();
+      std::size_t weighed = erase.size();
       if (!erase.empty() && erase != "\x1b[K" && end <= kScreenColumns) {
-        weighed += Csi(end - column, 'C');  // the way on, roughly
+        weighed += Csi(end - column, 'C').size();  // the way on, roughly
       }
-      if (!erase.empty() && static_cast<int>(weighed.size()) < differing) {
+      if (!erase.empty() && static_cast<int>(weighed) < differing) {
         MoveTo(cells, cursor, row, column, out);
         SetBackground(cursor.pen, background, out);
         out += erase;

@@ -58,9 +58,11 @@ class Painter {
  private:
   void FillRow(const console::Screen& screen, int row, std::optional<int> outside_background,
                ShownRow& cells, TerminalCursor& cursor, std::string& out) const;
-  // Placing the row's glyphs and blanks over what it shows.
+  // Placing the row's glyphs and blanks over what it shows, from column
+  // first to last: the cells outside those already show what they should.
   void OverlayRow(const console::Screen& screen, int row, std::optional<int> outside_background,
-                  ShownRow& cells, TerminalCursor& cursor, std::string& out) const;
+                  ShownRow& cells, TerminalCursor& cursor, std::string& out, int first,
+                  int last) const;
   // An erase of columns from to to (inclusive) in a background; empty when
   // the terminal has none that serves.
   std::string EraseSequence(std::optional<int> outside_background, int from, int to,

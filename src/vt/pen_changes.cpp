@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "vt/colour.h"
 #include "vt/painter.h"
@@ -11,30 +12,27 @@ namespace vt {
 namespace {
 
 // The parameters of one SGR, at most four (a reset, the foreground, the
-// background, blink), each short enough to stay inside its string: painting
-// a screen sets the pen hundreds of times, and allocates nothing for it.
+// background, blink) of at most 16 bytes each: painting a screen sets the
+// pen hundreds of times, and allocates nothing for it.
 class SgrParameters {
  public:
-  void Add(std::string parameter) { parameters_[count_++] = std::move(parameter); }
-  bool empty() const { return count_ == 0; }
-  // CSI, the parameters between semicolons, m.
-  std::size_t size() const {
-    std::size_t size = 3 + (count_ > 0 ? count_ - 1 : 0);
-    for (std::size_t i = 0; i < count_; ++i) size += parameters_[i].size();
-    return size;
+  void Add(std::string_view parameter) {
+    if (size_ > 0) text_[size_++] = ';';
+    parameter.copy(text_.data() + size_, parameter.size());
+    size_ += parameter.size();
   }
+  bool empty() const { return size_ == 0; }
+  // CSI, the parameters between semicolons, m.
+  std::size_t size() const { return size_ + 3; }
   void AppendTo(std::string& out) const {
     out += "\x1b[";
-    for (std::size_t i = 0; i < count_; ++i) {
-      if (i) out += ';';
-      out += parameters_[i];
-    }
+    out.append(text_.data(), size_);
     out += 'm';
   }
 
  private:
-  std::array<std::string, 4> parameters_;
-  std::size_t count_ = 0;
+  std::array<char, 4 * 17> text_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace
