@@ -86,10 +86,12 @@
       cursorBox.dataset.place = `${row},${column}`;
     }
     // The typing's own box goes along by rows, enough for an input
-    // method's window: moving a focused input costs the browser more.
+    // method's window: moving a focused input costs the browser more. Its
+    // own font stays at 16px (a phone zooms in on a focused input with a
+    // smaller one), so a row is measured in the grid's font.
     if (row !== shownCursor.row) {
       shownCursor.row = row;
-      typing.style.translate = `0 ${(row - 1) * 1.2}em`;
+      typing.style.translate = `0 calc(${(row - 1) * 1.2} * var(--grid-font))`;
     }
     if (shape !== shownCursor.shape) {
       shownCursor.shape = shape;
@@ -380,6 +382,7 @@
     if (next !== fontSize) {
       fontSize = next;
       screenBox.style.fontSize = `${fontSize}px`;
+      screenBox.style.setProperty("--grid-font", `${fontSize}px`);
     }
   }
   function measure() {
