@@ -176,6 +176,27 @@ test("the keyboard alone: Shift+Tab to the controls, through every one of them a
   await finish(opened);
 });
 
+test("at a wait for one key Shift+Tab leaves the result where it is; Shift alone still answers the wait", async () => {
+  const opened = await start();
+  const { page } = opened;
+  await calculate(page, "1", "1", "1");
+  const choiceRow = async () =>
+    (await screen(page)).rows.findIndex((r) => r.text.startsWith(expected.choicePrompt)) + 1;
+  const row = await choiceRow();
+  assert.ok(row > 0);
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.key), "Escape");
+  const controls = await page.evaluate(() =>
+    document.querySelectorAll("#keys button, #help summary").length);
+  for (let i = 0; i < controls; ++i) await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
+  await page.waitForTimeout(300);  // time enough for a key that got through to act
+  assert.equal(await choiceRow(), row);
+  await page.keyboard.press("Shift");
+  await waitForRow(page, expected.prompt.row, expected.prompt.text);
+  await finish(opened);
+});
+
 test("zoom, find and print are the browser's; at 200 % a cell is twice as large and the page scrolls", async () => {
   const opened = await start();
   const { page } = opened;
