@@ -86,10 +86,12 @@
       cursorBox.dataset.place = `${row},${column}`;
     }
     // The typing's own box goes along by rows, enough for an input
-    // method's window: moving a focused input costs the browser more.
+    // method's window: moving a focused input costs the browser more. Its
+    // own font stays at 16px (a phone zooms in on a focused input with a
+    // smaller one), so a row is measured in the grid's font.
     if (row !== shownCursor.row) {
       shownCursor.row = row;
-      typing.style.translate = `0 ${(row - 1) * 1.2}em`;
+      typing.style.translate = `0 calc(${(row - 1) * 1.2} * var(--grid-font))`;
     }
     if (shape !== shownCursor.shape) {
       shownCursor.shape = shape;
@@ -201,6 +203,18 @@
   });
 
   let printScreenDown = false;
+  // A bare Shift's press, held back until the next key: at a wait for one
+  // key it would answer the wait (a press of Shift alone does), so Shift+Tab
+  // would start a new calculation or end the program as it left the screen.
+  // Any other key, or Shift's release, sends it first.
+  let heldShift = null;
+  function sendHeldShift() {
+    if (heldShift !== null) send(heldShift);
+    heldShift = null;
+  }
+  typing.addEventListener("blur", () => {
+    heldShift = null;
+  });
   function onKey(event) {
     // What an input method composes, and a phone's keyboard, comes as text.
     if (event.isComposing || event.key === "Process" || event.key === "Unidentified" ||
@@ -217,11 +231,15 @@
     if (event.key === "Tab" && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
       if (event.type === "keydown") {
         event.preventDefault();
+        heldShift = null;
         controls()[0]?.focus();
       }
       return;
     }
-    if (browserKeeps(event) || copies(event)) return;
+    if (browserKeeps(event) || copies(event)) {
+      if (event.type === "keydown") heldShift = null;  // Shift+Ins: the paste alone
+      return;
+    }
     // Before the program takes keys (while it starts) a key that types
     // types its character.
     if (keyFlags === 0) {
@@ -241,13 +259,23 @@
       }
       if (event.type === "keyup") printScreenDown = false;
     }
+    const bareShift = event.key === "Shift" && !event.ctrlKey && !event.altKey && !event.metaKey;
     // A release is no key-down for the program, which takes none (its key
     // decoder drops them): the page does not wake it for one.
-    if (event.type === "keyup") return;
+    if (event.type === "keyup") {
+      if (bareShift) sendHeldShift();
+      return;
+    }
+    if (bareShift && heldShift !== null) return;  // its repeats
     const bytes = kittyKeys.encode(standIn(event), keyFlags);
     if (bytes !== null) {
       event.preventDefault();
-      send(bytes);
+      if (bareShift && !event.repeat) {
+        heldShift = bytes;
+      } else {
+        sendHeldShift();
+        send(bytes);
+      }
     }
   }
   typing.addEventListener("keydown", onKey);
@@ -380,6 +408,7 @@
     if (next !== fontSize) {
       fontSize = next;
       screenBox.style.fontSize = `${fontSize}px`;
+      screenBox.style.setProperty("--grid-font", `${fontSize}px`);
     }
   }
   function measure() {

@@ -133,6 +133,7 @@ void TerminalBackend::AppendFarewell(std::string& out) {
   // show, and the repaint after it switches the undo on again.
   SwitchKeyLabelUndo(false);
   if (screen_ == nullptr) return;
+  const bool ends_itself = session_.giving_back_for_good() && !session_.ending_by_signal();
   if (session_.giving_back_for_good() && screen_->key_labels_shown()) {
     // An end the console has not seen (a signal): the last frame is the one
     // its release would leave, the key-label line switched off.
@@ -140,10 +141,10 @@ void TerminalBackend::AppendFarewell(std::string& out) {
     last.set_observer(nullptr);
     last.SetKeyLabels(false);
     renderer_.Render(last, out);
-    renderer_.RenderRelease(last, out);
+    renderer_.RenderRelease(last, out, ends_itself);
   } else {
     renderer_.Render(*screen_, out);
-    renderer_.RenderRelease(*screen_, out);
+    renderer_.RenderRelease(*screen_, out, ends_itself);
   }
   // Ended by a signal the cursor may stand behind a prompt, where the
   // shell's words ("Terminated") would run on from it: they go on a line of

@@ -71,8 +71,12 @@ class Renderer {
   void RenderRawLineEnd(std::string& out);
   // The last frame's end: below the last words the terminal's own colours
   // (SGR 0 and an erase), the cursor where the model has it. The modes the
-  // renderer set are undone with ModeUndoBytes, sent after it.
-  void RenderRelease(const console::Screen& screen, std::string& out);
+  // renderer set are undone with ModeUndoBytes, sent after it. Over the
+  // notice the last words are written out only for an end the program
+  // takes itself (the farewell): a stop or a signal would show a prompt
+  // the user never saw.
+  void RenderRelease(const console::Screen& screen, std::string& out,
+                     bool program_ends_itself = true);
   // The terminal's cursor stands at the start of a line.
   bool cursor_at_line_start() const { return view_.cursor.column == 1; }
 

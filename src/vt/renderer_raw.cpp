@@ -76,7 +76,8 @@ void Renderer::RenderRawLineEnd(std::string& out) {
   RawLineFeed(out);
 }
 
-void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
+void Renderer::RenderRelease(const console::Screen& screen, std::string& out,
+                             bool program_ends_itself) {
   // Below the program's last words the terminal gets its own colours back,
   // so that the shell goes on on its own background, not on the program's.
   constexpr std::string_view kOwnColoursBelow = "\x1b[0m\x1b[J";
@@ -102,7 +103,7 @@ void Renderer::RenderRelease(const console::Screen& screen, std::string& out) {
   } else {
     // After the report the cursor stands behind it, on the line after it
     // once the report has ended its last line.
-    if (notice_shown_ && !raw_written_) AppendLastWords(screen, out);
+    if (notice_shown_ && !raw_written_ && program_ends_itself) AppendLastWords(screen, out);
     out += kOwnColoursBelow;
   }
   // What the mode undos leave.

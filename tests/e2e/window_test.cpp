@@ -257,6 +257,9 @@ TEST(SmallTerminalTest, NoticeFitsAndCtrlCOrCtrlBackslashEndIt) {
     term.Send("1");
     term.Send(c.key);
     EXPECT_EQ(term.WaitForExit(), Killed(c.signal));
+    // Nothing of the screen behind the notice comes out at the end: its
+    // prompt was never seen.
+    EXPECT_EQ(FindRow(term, "R1 ="), 0) << term.ScreenDump();
     EXPECT_EQ(term.TermiosSnapshot(), term.InitialTermiosSnapshot());
     EXPECT_TRUE(term.Cursor().visible);
     EXPECT_EQ(term.kitty_flags_stack_depth(), 0);

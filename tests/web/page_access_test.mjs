@@ -42,6 +42,23 @@ async function finish(opened, url = server.url) {
   await opened.close();
 }
 
+// The row of the typing's own box and the row of the cursor, as laid out:
+// an input method's window and a phone's scrolling to the focused input go
+// where the typing box is.
+const typingAndCursorRows = (page) => page.evaluate(() => {
+  const rows = [...document.querySelectorAll("#rows .row")];
+  const top = document.getElementById("typing").getBoundingClientRect().top;
+  const typingRow = rows.findIndex((row) => {
+    const box = row.getBoundingClientRect();
+    return top >= box.top - 0.5 && top < box.bottom - 0.5;
+  }) + 1;
+  return { typingRow, cursorRow: Number(document.getElementById("cursor").dataset.place.split(",")[0]) };
+});
+async function assertTypingOnCursorRow(page) {
+  const { typingRow, cursorRow } = await typingAndCursorRows(page);
+  assert.equal(typingRow, cursorRow);
+}
+
 const kTitle = [expected.title[0].text.trim(), trimmed(expected.title.at(-1).text ?? ""), "R1 ="]
   .filter((line) => line !== "").join("\n");
 const kResult = "Output frequency will be  480  Hz.\n" + expected.choicePrompt;
@@ -159,6 +176,27 @@ test("the keyboard alone: Shift+Tab to the controls, through every one of them a
   await finish(opened);
 });
 
+test("at a wait for one key Shift+Tab leaves the result where it is; Shift alone still answers the wait", async () => {
+  const opened = await start();
+  const { page } = opened;
+  await calculate(page, "1", "1", "1");
+  const choiceRow = async () =>
+    (await screen(page)).rows.findIndex((r) => r.text.startsWith(expected.choicePrompt)) + 1;
+  const row = await choiceRow();
+  assert.ok(row > 0);
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.key), "Escape");
+  const controls = await page.evaluate(() =>
+    document.querySelectorAll("#keys button, #help summary").length);
+  for (let i = 0; i < controls; ++i) await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
+  await page.waitForTimeout(300);  // time enough for a key that got through to act
+  assert.equal(await choiceRow(), row);
+  await page.keyboard.press("Shift");
+  await waitForRow(page, expected.prompt.row, expected.prompt.text);
+  await finish(opened);
+});
+
 test("zoom, find and print are the browser's; at 200 % a cell is twice as large and the page scrolls", async () => {
   const opened = await start();
   const { page } = opened;
@@ -178,6 +216,7 @@ test("zoom, find and print are the browser's; at 200 % a cell is twice as large 
     return { width: box.width / 80 * devicePixelRatio, height: box.height / 25 * devicePixelRatio };
   });
   const at100 = await cell();
+  await assertTypingOnCursorRow(page);
   // The browser's zoom as the page sees it: a viewport half as wide in CSS
   // pixels, each twice as many device pixels.
   const cdp = await page.context().newCDPSession(page);
@@ -230,6 +269,7 @@ test("a phone: the grid fills the width, controls for a finger, a keyboard for n
   }));
   assert.deepEqual(await typing(), { focused: "typing", tag: "INPUT", mode: "decimal" });
   for (const [value, then] of [["4.7", "R2 = "], ["10", "C1 = "], ["0.1", "ENTER = continu..."]]) {
+    await assertTypingOnCursorRow(page);
     await page.keyboard.insertText(value);
     await page.tap("button[data-key='Enter']");
     await waitForText(page, then);
