@@ -54,7 +54,7 @@ Session::Session(int input_fd, int output_fd)
   // The signal pipe first, before anything else takes the low descriptors:
   // where few may be opened, the output's own description does without.
   signals_.Open();
-  waiter_.set_signal_fd(signals_.fd());
+  waiter_.set_signal_fd(signals_.fd(), SignalWatch::arrived());
   if (const int own = OwnOutput(output_fd); own >= 0) output_fd_ = own;
 }
 
@@ -78,7 +78,7 @@ bool Session::EnterRawInput(bool keep_output_processing) {
 void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
   const int terminal = input_is_terminal_ ? input_fd_ : output_is_terminal_ ? output_fd_ : -1;
   signals_.Install(&undo_, crash_output_fd, crash_line_end, terminal);
-  waiter_.set_signal_fd(signals_.fd());
+  waiter_.set_signal_fd(signals_.fd(), SignalWatch::arrived());
 }
 
 void Session::NoteFailure(WriteEnd end) {

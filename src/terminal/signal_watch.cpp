@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -36,6 +37,10 @@ bool In(const List& list, int sig) {
 constexpr device::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
+// Set by a handler before it writes to the pipe: the waiter looks at the
+// pipe only when it is (device::Waiter::Look).
+std::atomic<bool> arrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a handler may set it");
 // The terminal whose foreground the program may be in; -1: none.
 int job_terminal = -1;
 const UndoStack* crash_undo = nullptr;
@@ -65,6 +70,7 @@ void OnSignal(int sig) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
   if (write_fd >= 0) {
+    arrived.store(true);
     ssize_t ignored = write(write_fd, &byte, 1);
     (void)ignored;
   }
@@ -178,6 +184,8 @@ bool SignalWatch::Open() {
   open_error_ = 0;
   return true;
 }
+
+std::atomic<bool>* SignalWatch::arrived() { return &terminal::arrived; }
 
 void SignalWatch::Close() {
   if (read_fd_ >= 0) close(read_fd_);
