@@ -14,7 +14,7 @@ class NoPrinter : public printer::PrinterDevice {
  public:
   errors::ErrorCode Open() override { return errors::kDeviceUnavailable; }
   errors::ErrorCode Write(std::uint8_t) override { return errors::kDeviceUnavailable; }
-  void Close() override {}
+  errors::ErrorCode Close() override { return errors::kNoError; }
 };
 
 }  // namespace bench

@@ -378,26 +378,35 @@ void MeasureStartup(const std::string& paint) {
   std::vector<double> ours;
   std::vector<double> reference;
   std::vector<double> dynamic;
+  std::vector<double> asking;
   for (int round = 0; round < kRounds; ++round) {
     ours.push_back(StartToPaint(Options("xterm"), paint.size()));
     reference.push_back(
         StartToPaint(Options("xterm", false, {REFERENCE_WRITE_BYTES, path}), paint.size()));
     dynamic.push_back(StartToPaint(Options("xterm", false, {REFERENCE_ASTAVOLTRIX_DYNAMIC_RUNTIME}),
                                    paint.size()));
+    // The same bytes, its query sent first and answered.
+    asking.push_back(
+        StartToPaint(Options("xterm", false, {REFERENCE_ASK_THEN_WRITE, path}), paint.size()));
   }
   unlink(path);
   const double ratio = Median(ours) / Median(reference);
   const double dynamic_ratio = Median(dynamic) / Median(reference);
+  const double asking_ratio = Median(asking) / Median(reference);
   std::printf(
       "start-up to the first complete paint, median (range) of %d alternating runs: %s ms;\n"
-      "  C program %s ms; the program with the C++ run-time linked dynamically %s ms\n\n",
+      "  C program %s ms; the program with the C++ run-time linked dynamically %s ms;\n"
+      "  the C program asking the terminal first, as the program does, %s ms\n\n",
       kRounds, Spread("%.2f", ours).c_str(), Spread("%.2f", reference).c_str(),
-      Spread("%.2f", dynamic).c_str());
+      Spread("%.2f", dynamic).c_str(), Spread("%.2f", asking).c_str());
   Row("start-up to the first complete paint (ms)",
       Spread("%.2f", ours) + ", " + Format("%.2f", ratio) + " x",
       "C program writing the same bytes " + Spread("%.2f", reference), "<= 1.5 x", ratio <= 1.5);
   Row("  the same, C++ run-time linked dynamically",
       Spread("%.2f", dynamic) + ", " + Format("%.2f", dynamic_ratio) + " x", "the same C program",
+      "(figure)", true);
+  Row("  the C program asking the terminal first (its round trip)",
+      Spread("%.2f", asking) + ", " + Format("%.2f", asking_ratio) + " x", "the same C program",
       "(figure)", true);
 }
 
@@ -610,9 +619,26 @@ void MeasureCycle() {
 
 }  // namespace
 
-int main() {
+// With arguments, only the figures named: "startup" and "keys" (CPU per
+// key) each on their own, to be run again and again on a busy machine.
+int main(int argc, char** argv) {
   // Line by line, so that a slow run shows how far it has come.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) {
+      const std::string name = argv[i];
+      if (name == "startup") {
+        PtyTerminal term;
+        MeasureStartup(FirstPaint(term, Options("xterm")));
+      } else if (name == "keys") {
+        MeasureKeyCpu();
+      } else {
+        std::fprintf(stderr, "%s: no such figure (startup, keys)\n", argv[i]);
+        return 2;
+      }
+    }
+    return 0;
+  }
   const PaintFigures paint = MeasurePaint();
   MeasureRepaint();
   Row("echo of one typed character at a line's end (bytes)", std::to_string(paint.echo), "-",

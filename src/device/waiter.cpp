@@ -45,6 +45,9 @@ void SignalEvents::Add(int sig) {
 
 bool Waiter::TakeSignals() {
   if (signal_fd_ < 0) return false;
+  // Cleared before the read: a signal that comes after it sets it again,
+  // and one whose byte the read misses is the next wait's.
+  if (arrived_ != nullptr) arrived_->store(false);
   bool taken = false;
   unsigned char bytes[64];
   for (;;) {
@@ -58,7 +61,9 @@ bool Waiter::TakeSignals() {
   return taken;
 }
 
-bool Waiter::Look() { return TakeSignals(); }
+bool Waiter::SignalMayHaveCome() const { return arrived_ == nullptr || arrived_->load(); }
+
+bool Waiter::Look() { return SignalMayHaveCome() && TakeSignals(); }
 
 Waiter::Woken Waiter::Wait(pollfd* fds, std::size_t count, Micros deadline) {
   if (count > kMaxDescriptors) return Woken::kFailed;
@@ -82,13 +87,17 @@ Waiter::Woken Waiter::Wait(pollfd* fds, std::size_t count, Micros deadline) {
     }
     const int ready = ppoll(watched, total, until, nullptr);
     const int error = errno;
-    // A handler that ran as the wait ended wrote its byte all the same.
-    if (TakeSignals()) {
+    const short pipe = ready > 0 && total > count ? watched[count].revents : 0;
+    // A handler that ran as the wait ended (its signal came with a key, or
+    // interrupted the wait) wrote its byte all the same, and set the flag
+    // first: the signal came before what is ready is read.
+    if (((pipe & POLLIN) || SignalMayHaveCome()) && TakeSignals()) {
       errno = saved_errno;
       return Woken::kSignal;
     }
     if (ready < 0) {
       if (error == EINTR) continue;
+      errno = error;
       return Woken::kFailed;
     }
     if (ready > 0) {
@@ -102,7 +111,7 @@ Waiter::Woken Waiter::Wait(pollfd* fds, std::size_t count, Micros deadline) {
         return Woken::kReady;
       }
       // The pipe has lost its write end: nothing more can come on it.
-      if (total > count && (watched[count].revents & (POLLHUP | POLLERR | POLLNVAL))) total = count;
+      if (pipe & (POLLHUP | POLLERR | POLLNVAL)) total = count;
       continue;
     }
     if (deadline >= 0 && NowMicros() >= deadline) {

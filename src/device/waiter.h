@@ -3,6 +3,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -38,6 +39,14 @@ struct SignalEvents {
 // events and wakes, so that the signal is acted on after the wait returns,
 // in one place, by whoever owns the wait. Only async-signal-safe calls, and
 // nothing allocated: a crash handler's writes wait through one too.
+//
+// The pipe is read only when there may be something in it: when the wait
+// finds it readable, or when the handlers' flag says a signal came (which
+// it does for one that came as the wait ended, with a key, and one that
+// interrupted the wait); without the flag, after every wait and at every
+// look. A key costs no read of an empty pipe, and a byte is never left
+// behind: every wait watches the pipe, and returns at once while it holds
+// one.
 class Waiter {
  public:
   enum class Woken {
@@ -50,24 +59,33 @@ class Waiter {
   static constexpr std::size_t kMaxDescriptors = 4;
 
   Waiter() = default;
-  explicit Waiter(int signal_fd) : signal_fd_(signal_fd) {}
+  explicit Waiter(int signal_fd, std::atomic<bool>* arrived = nullptr)
+      : signal_fd_(signal_fd), arrived_(arrived) {}
   Waiter(const Waiter&) = delete;
   Waiter& operator=(const Waiter&) = delete;
 
   // The read end of the signal pipe, not blocking; -1: none to watch.
-  void set_signal_fd(int fd) { signal_fd_ = fd; }
+  // arrived (nullptr: none) is set by a handler before it writes to the
+  // pipe, and cleared by the waiter before it reads the pipe, so that a
+  // look needs no system call while no signal has come.
+  void set_signal_fd(int fd, std::atomic<bool>* arrived = nullptr) {
+    signal_fd_ = fd;
+    arrived_ = fd >= 0 ? arrived : nullptr;
+  }
   int signal_fd() const { return signal_fd_; }
 
   // Waits until one of the count descriptors (at most kMaxDescriptors; a
   // negative fd is passed over) is ready, a signal comes, or deadline (a
   // NowMicros() time; negative: without limit) passes. To the microsecond:
   // the Esc window must not grow by a rounding to milliseconds. A signal
-  // that came as the wait ended counts as first: it came before what is
-  // ready is read.
+  // the wait found beside a ready descriptor counts as first: it came
+  // before what is ready is read. One that comes after the wait returned is
+  // the next look's or the next wait's.
   Woken Wait(pollfd* fds, std::size_t count, Micros deadline);
   // No descriptor: until the deadline, or a signal.
   Woken Pause(Micros deadline) { return Wait(nullptr, 0, deadline); }
-  // Takes what has come without waiting; true when anything did.
+  // Takes what has come without waiting; true when anything did. With the
+  // handlers' flag, no system call while none came.
   bool Look();
 
   const SignalEvents& events() const { return events_; }
@@ -81,8 +99,11 @@ class Waiter {
 
  private:
   bool TakeSignals();
+  // Without the handlers' flag, whenever the pipe could hold something.
+  bool SignalMayHaveCome() const;
 
   int signal_fd_ = -1;
+  std::atomic<bool>* arrived_ = nullptr;
   SignalEvents events_;
 };
 

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 
 namespace device {
@@ -108,6 +110,55 @@ TEST(WaiterTest, SignalsGatherUntilTaken) {
   EXPECT_TRUE(waiter.Look());
   EXPECT_EQ(waiter.Pause(DeadlineIn(1'000)), Waiter::Woken::kTimeUp);
   EXPECT_TRUE(waiter.TakeEvents().resized);
+}
+
+TEST(WaiterTest, LooksAtThePipeOnlyWhenTheHandlersFlagSaysSo) {
+  Pipe signals;
+  std::atomic<bool> arrived{false};
+  Waiter waiter(signals.read_fd, &arrived);
+  // A byte whose flag a look has already cleared (its handler ran as the
+  // look read the pipe): the look passes it over, the next wait takes it
+  // at once.
+  signals.Put(std::string(1, SIGWINCH));
+  EXPECT_FALSE(waiter.Look());
+  EXPECT_EQ(waiter.Pause(DeadlineIn(10'000'000)), Waiter::Woken::kSignal);
+  EXPECT_TRUE(waiter.TakeEvents().resized);
+  // As a handler does it: the flag, then the byte.
+  arrived = true;
+  signals.Put(std::string(1, SIGTERM));
+  EXPECT_TRUE(waiter.Look());
+  EXPECT_FALSE(arrived);
+  EXPECT_EQ(waiter.ending(), SIGTERM);
+}
+
+TEST(WaiterTest, ASignalThatInterruptsTheWaitIsTakenAtOnce) {
+  // A handler that writes its number to the pipe, as the program's do.
+  static int pipe_end = -1;
+  Pipe signals, input;
+  pipe_end = signals.write_fd;
+  struct sigaction action {
+  }, before{};
+  action.sa_handler = [](int sig) {
+    const unsigned char byte = static_cast<unsigned char>(sig);
+    ssize_t ignored = write(pipe_end, &byte, 1);
+    (void)ignored;
+  };
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ASSERT_EQ(sigaction(SIGUSR1, &action, &before), 0);
+  timer_t timer{};
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGUSR1;
+  ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+  const itimerspec in_a_moment{{0, 0}, {0, 20'000'000}};
+  timer_settime(timer, 0, &in_a_moment, nullptr);
+  Waiter waiter(signals.read_fd);
+  pollfd fd{input.read_fd, POLLIN, 0};
+  EXPECT_EQ(waiter.Wait(&fd, 1, DeadlineIn(10'000'000)), Waiter::Woken::kSignal);
+  EXPECT_EQ(waiter.ending(), SIGUSR1);
+  timer_delete(timer);
+  sigaction(SIGUSR1, &before, nullptr);
 }
 
 }  // namespace

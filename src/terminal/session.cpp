@@ -54,8 +54,12 @@ Session::Session(int input_fd, int output_fd)
   // The signal pipe first, before anything else takes the low descriptors:
   // where few may be opened, the output's own description does without.
   signals_.Open();
-  waiter_.set_signal_fd(signals_.fd());
-  if (const int own = OwnOutput(output_fd); own >= 0) output_fd_ = own;
+  waiter_.set_signal_fd(signals_.fd(), SignalWatch::arrived());
+  if (const int own = OwnOutput(output_fd); own >= 0) {
+    output_fd_ = own;
+    // Ours alone: its flags need not be asked before each write.
+    output_blocking_ = Blocking::kNeverBlocks;
+  }
 }
 
 Session::~Session() {
@@ -78,7 +82,7 @@ bool Session::EnterRawInput(bool keep_output_processing) {
 void Session::WatchSignals(int crash_output_fd, std::string_view crash_line_end) {
   const int terminal = input_is_terminal_ ? input_fd_ : output_is_terminal_ ? output_fd_ : -1;
   signals_.Install(&undo_, crash_output_fd, crash_line_end, terminal);
-  waiter_.set_signal_fd(signals_.fd());
+  waiter_.set_signal_fd(signals_.fd(), SignalWatch::arrived());
 }
 
 void Session::NoteFailure(WriteEnd end) {
@@ -89,7 +93,8 @@ void Session::Write(std::string_view bytes) {
   const bool outer = !writing_;
   writing_ = true;
   WriteEnd end;
-  while ((end = WriteAll(output_fd_, bytes, -1, &waiter_)) == WriteEnd::kSignalled) {
+  while ((end = WriteAll(output_fd_, bytes, -1, &waiter_, output_blocking_)) ==
+         WriteEnd::kSignalled) {
     EndIfEnding();
   }
   NoteFailure(end);
@@ -113,8 +118,8 @@ bool Session::WriteGivingBack(std::string_view bytes, int& ending) {
   const device::Micros patience = output_is_terminal_ ? kRestorePatience : -1;
   while (!bytes.empty()) {
     const std::size_t before = bytes.size();
-    const WriteEnd end =
-        WriteAll(output_fd_, bytes, patience < 0 ? -1 : DeadlineIn(patience), &waiter_);
+    const WriteEnd end = WriteAll(output_fd_, bytes, patience < 0 ? -1 : DeadlineIn(patience),
+                                  &waiter_, output_blocking_);
     if (end == WriteEnd::kSignalled) {
       // Nothing may be thrown from here: the undo stack is half given back.
       // One that ends the program ends it once the rest is given back; the
@@ -192,7 +197,8 @@ void Session::EndBySignal(int sig) {
         },
         UndoStack::Settle::kNow);
     std::string_view rest = bytes;
-    if (WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience)) == WriteEnd::kOutOfTime) {
+    if (WriteAll(output_fd_, rest, DeadlineIn(kRestorePatience), nullptr, output_blocking_) ==
+        WriteEnd::kOutOfTime) {
       // What a terminal took nothing of for that long is left for it.
       LeaveForTheTerminal(output_fd_, rest);
     }

@@ -120,6 +120,8 @@ class Session {
   int input_fd_;
   int output_fd_;
   int inherited_output_fd_;
+  // What WriteAll may take for granted of the output's description.
+  Blocking output_blocking_ = Blocking::kAsk;
   bool input_is_terminal_;
   bool output_is_terminal_;
   bool released_ = false;

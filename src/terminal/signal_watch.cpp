@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <string_view>
 
@@ -36,6 +37,10 @@ bool In(const List& list, int sig) {
 constexpr device::Micros kCrashPatience = 200'000;
 
 int write_fd = -1;
+// Set by a handler before it writes to the pipe: the waiter looks at the
+// pipe only when it is (device::Waiter::Look).
+std::atomic<bool> arrived{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a handler may set it");
 // The terminal whose foreground the program may be in; -1: none.
 int job_terminal = -1;
 const UndoStack* crash_undo = nullptr;
@@ -47,11 +52,6 @@ struct sigaction previous[NSIG];
 // Handled here, by OnSignal (whose bytes the waiter takes) or by OnCrash.
 bool handled[NSIG];
 bool crash_handled[NSIG];
-
-bool IgnoredAtStart(int sig) {
-  struct sigaction found {};
-  return sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
-}
 
 // A descriptor of the pipe moved above the standard ones, close-on-exec.
 int AboveStandard(int fd) {
@@ -65,6 +65,7 @@ void OnSignal(int sig) {
   const int saved_errno = errno;
   const unsigned char byte = static_cast<unsigned char>(sig);
   if (write_fd >= 0) {
+    arrived.store(true);
     ssize_t ignored = write(write_fd, &byte, 1);
     (void)ignored;
   }
@@ -125,6 +126,8 @@ void OnCrash(int sig) {
   raise(sig);
 }
 
+// Installs handler for sig, the one before kept to be given back. One
+// call a signal: what the signal was set to is learnt as it is replaced.
 void Handle(int sig, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -132,6 +135,11 @@ void Handle(int sig, void (*handler)(int), int flags) {
   action.sa_flags = flags;
   sigaction(sig, &action, &previous[sig]);
 }
+
+bool WasIgnored(int sig) { return previous[sig].sa_handler == SIG_IGN; }
+
+// Puts back what sig was set to before Handle.
+void Unhandle(int sig) { sigaction(sig, &previous[sig], nullptr); }
 
 }  // namespace
 
@@ -179,6 +187,8 @@ bool SignalWatch::Open() {
   return true;
 }
 
+std::atomic<bool>* SignalWatch::arrived() { return &terminal::arrived; }
+
 void SignalWatch::Close() {
   if (read_fd_ >= 0) close(read_fd_);
   if (write_fd >= 0) close(write_fd);
@@ -192,7 +202,13 @@ void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view
   crash_undo = undo;
   crash_output = output_fd;
   crash_line_end = line_end;
-  can_stop_ = !IgnoredAtStart(SIGTSTP);
+  // Blocked while the handlers go in: a signal ignored at start is handled
+  // for a moment before it is ignored again, and must not be seen meanwhile
+  // (ignored again, one that came is discarded). Any other that comes
+  // meanwhile finds its handler in place once they are let through.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int sig = 1; sig <= SIGRTMAX; ++sig) {
     const DefaultAction action = DefaultActionOf(sig);
     handled[sig] = crash_handled[sig] = false;
@@ -203,19 +219,30 @@ void SignalWatch::Install(const UndoStack* undo, int output_fd, std::string_view
     } else if (In(kTerminalStops, sig)) {
       // Ignored at start, a background program's use of the terminal goes
       // ahead without a stop: that choice is the caller's too.
-      if (!IgnoredAtStart(sig)) {
-        Handle(sig, OnTerminalStop, SA_RESTART);
+      Handle(sig, OnTerminalStop, SA_RESTART);
+      if (WasIgnored(sig)) {
+        Unhandle(sig);
+      } else {
         handled[sig] = true;
       }
-    } else if (In(kJobSignals, sig) || (action == DefaultAction::kEnd && !IgnoredAtStart(sig))) {
+    } else if (In(kJobSignals, sig)) {
+      Handle(sig, OnSignal, SA_RESTART);
+      handled[sig] = true;
+      if (sig == SIGTSTP) can_stop_ = !WasIgnored(sig);
+    } else if (action == DefaultAction::kEnd) {
       // One that ends the program but was ignored when it started (a hangup
       // under nohup, the keyboard's signals for a job in the background of
       // a shell without job control) stays ignored: that choice is the
       // caller's.
       Handle(sig, OnSignal, SA_RESTART);
-      handled[sig] = true;
+      if (WasIgnored(sig)) {
+        Unhandle(sig);
+      } else {
+        handled[sig] = true;
+      }
     }
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   installed_ = true;
 }
 

@@ -1,6 +1,7 @@
 #ifndef ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 #define ASTAVOLTRIX_TERMINAL_SIGNAL_WATCH_H_
 
+#include <atomic>
 #include <string_view>
 
 namespace terminal {
@@ -51,6 +52,9 @@ class SignalWatch {
   // The read end of the pipe, not blocking: readable when a signal arrived,
   // whose number it holds. The session's waiter takes them from there.
   int fd() const { return read_fd_; }
+  // Set by a handler before it writes to the pipe; the waiter clears it
+  // before it reads the pipe.
+  static std::atomic<bool>* arrived();
   // Whether the program can stop as a job: not when the stop signal was
   // ignored at start, as by a shell that does no job control.
   bool can_stop() const { return can_stop_; }

@@ -21,12 +21,15 @@ bool Advance(ssize_t written, std::string_view& bytes) {
 
 }  // namespace
 
-WriteEnd WriteAll(int fd, std::string_view& bytes, device::Micros deadline,
-                  device::Waiter* waiter) {
+WriteEnd WriteAll(int fd, std::string_view& bytes, device::Micros deadline, device::Waiter* waiter,
+                  Blocking blocking) {
   device::Waiter alone;
   device::Waiter& waits = waiter != nullptr ? *waiter : alone;
-  const int flags = fcntl(fd, F_GETFL);
-  const bool blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  bool blocks = false;
+  if (blocking == Blocking::kAsk) {
+    const int flags = fcntl(fd, F_GETFL);
+    blocks = flags >= 0 && (flags & O_NONBLOCK) == 0;
+  }
   const bool room_first = blocks && (deadline >= 0 || waits.signal_fd() >= 0);
   while (!bytes.empty()) {
     if (!room_first) {

@@ -7,6 +7,12 @@
 
 namespace terminal {
 
+// What the writer knows of the description's flags. kAsk: they are read
+// before the first write, since another process may share the description
+// and change them. kNeverBlocks: a description of the writer's own, opened
+// not to block, that nobody else holds.
+enum class Blocking { kAsk, kNeverBlocks };
+
 // How WriteAll ended.
 enum class WriteEnd {
   kDone,       // every byte went out
@@ -24,7 +30,7 @@ enum class WriteEnd {
 // whenever there is a limit or a signal to see, so that a write never sleeps
 // past them.
 WriteEnd WriteAll(int fd, std::string_view& bytes, device::Micros deadline = -1,
-                  device::Waiter* waiter = nullptr);
+                  device::Waiter* waiter = nullptr, Blocking blocking = Blocking::kAsk);
 
 using device::DeadlineIn;
 

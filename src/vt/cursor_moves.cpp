@@ -13,21 +13,74 @@ namespace {
 using console::CursorShape;
 using console::kScreenColumns;
 
-std::string CursorPosition(int row, int column) {
-  char bytes[24] = {'\x1b', '['};
-  char* const last = bytes + sizeof bytes - 1;
-  char* end = bytes + 2;
-  if (row != 1 || column != 1) end = std::to_chars(end, last, row).ptr;
-  if (column != 1) {
-    *end++ = ';';
-    end = std::to_chars(end, last, column).ptr;
+// The bytes of one way to a cell, on the stack: the ways are many and
+// short (a cursor position, a vertical move and a horizontal one, or at
+// most six glyphs written again, of up to three bytes each).
+class Way {
+ public:
+  std::size_t size() const { return size_; }
+  void Add(char c) { bytes_[size_++] = c; }
+  void Add(std::size_t count, char c) {
+    for (std::size_t i = 0; i < count; ++i) Add(c);
   }
-  *end++ = 'H';
-  return std::string(bytes, end);
-}
+  void Add(const Way& other) {
+    for (std::size_t i = 0; i < other.size_; ++i) Add(other.bytes_[i]);
+  }
+  void AddNumber(int number) {
+    size_ = static_cast<std::size_t>(std::to_chars(bytes_ + size_, bytes_ + kCapacity, number).ptr -
+                                     bytes_);
+  }
+  // CSI with a count (left out when 1) and a final byte, as Csi.
+  void AddCsi(int count, char final_byte) {
+    Add('\x1b');
+    Add('[');
+    if (count != 1) AddNumber(count);
+    Add(final_byte);
+  }
+  void AddCursorPosition(int row, int column) {
+    Add('\x1b');
+    Add('[');
+    if (row != 1 || column != 1) AddNumber(row);
+    if (column != 1) {
+      Add(';');
+      AddNumber(column);
+    }
+    Add('H');
+  }
+  // The one kept of two: the shorter, or the first of equals.
+  void Keep(const Way& candidate) {
+    if (candidate.size_ < size_) *this = candidate;
+  }
+  void AppendTo(std::string& out) const { out.append(bytes_, size_); }
 
-void Keep(std::string& best, std::string candidate) {
-  if (candidate.size() < best.size()) best = std::move(candidate);
+ private:
+  static constexpr std::size_t kCapacity = 48;
+  char bytes_[kCapacity];
+  std::size_t size_ = 0;
+};
+
+// The shortest way forward along a row from column from to to: CUF, or the
+// cells in between written again.
+Way Forward(const Painter& painter, const ShownRow& cells, const Pen& pen, int from, int to) {
+  Way best;
+  best.AddCsi(to - from, 'C');
+  // Writing the cells in between again is shorter for short gaps; only
+  // cells the pen draws as they are shown will do.
+  if (to - from > 6 || !pen.known) return best;
+  Way through;
+  std::string glyph;
+  for (int c = from; c < to; ++c) {
+    const ShownCell& cell = cells[c - 1];
+    const bool same_pen = cell.known && Background(cell.attribute) == pen.background &&
+                          (cell.character == ' ' || (Foreground(cell.attribute) == pen.foreground &&
+                                                     Blinks(cell.attribute) == pen.blink));
+    if (!same_pen) return best;
+    glyph.clear();
+    painter.AppendGlyph(cell.character, glyph);
+    for (char byte : glyph) through.Add(byte);
+  }
+  best.Keep(through);
+  return best;
 }
 
 }  // namespace
@@ -69,60 +122,57 @@ void Painter::PlaceCursor(const console::Screen& screen, TerminalView& view,
 void Painter::MoveTo(const ShownRow& cells, TerminalCursor& cursor, int row, int column,
                      std::string& out) const {
   if (cursor.row == row && cursor.column == column) return;
-  std::string best = CursorPosition(row - top_ + 1, column);
+  Way best;
+  best.AddCursorPosition(row - top_ + 1, column);
   if (cursor.row != 0) {
-    std::string vertical;
+    Way relative;
     int from = cursor.column;
     if (row > cursor.row) {
       // Line feeds never scroll here: the target row is on the grid's part
       // on the terminal, and no scroll region is left set.
       const int down = row - cursor.row;
-      vertical = down <= 3 ? std::string(down, '\n') : Csi(down, 'B');
+      if (down <= 3) {
+        relative.Add(static_cast<std::size_t>(down), '\n');
+      } else {
+        relative.AddCsi(down, 'B');
+      }
     } else if (row < cursor.row) {
-      vertical = Csi(cursor.row - row, 'A');
+      relative.AddCsi(cursor.row - row, 'A');
     }
     // Past column 80 the column after a vertical move differs between an
     // 80-column terminal (pending wrap at 80) and a wider one (at 81).
     if (row != cursor.row && from > kScreenColumns) from = 0;
-    Keep(best, vertical + HorizontalMove(cells, cursor.pen, from, column));
+    if (from != column) {
+      // The shortest way along the row: to the column, by carriage return
+      // and a way forward, or from where the cursor is.
+      Way along;
+      if (column == 1) {
+        along.Add('\r');
+      } else {
+        along.AddCsi(column, 'G');
+        Way from_start;
+        from_start.Add('\r');
+        from_start.Add(Forward(*this, cells, cursor.pen, 1, column));
+        along.Keep(from_start);
+      }
+      if (from >= 1 && from <= kScreenColumns) {
+        Way from_here;
+        if (column > from) {
+          from_here = Forward(*this, cells, cursor.pen, from, column);
+        } else if (const int back = from - column; back <= 3) {
+          from_here.Add(static_cast<std::size_t>(back), '\b');
+        } else {
+          from_here.AddCsi(back, 'D');
+        }
+        along.Keep(from_here);
+      }
+      relative.Add(along);
+    }
+    best.Keep(relative);
   }
-  out += best;
+  best.AppendTo(out);
   cursor.row = row;
   cursor.column = column;
-}
-
-std::string Painter::HorizontalMove(const ShownRow& cells, const Pen& pen, int from, int to) const {
-  if (from == to) return "";
-  auto forward = [&](int start) {
-    std::string best = Csi(to - start, 'C');
-    // Writing the cells in between again is shorter for short gaps; only
-    // cells the pen draws as they are shown will do.
-    if (to - start <= 6 && pen.known) {
-      std::string through;
-      for (int c = start; c < to; ++c) {
-        const ShownCell& cell = cells[c - 1];
-        const bool same_pen =
-            cell.known && Background(cell.attribute) == pen.background &&
-            (cell.character == ' ' ||
-             (Foreground(cell.attribute) == pen.foreground && Blinks(cell.attribute) == pen.blink));
-        if (!same_pen) return best;
-        AppendGlyph(cell.character, through);
-      }
-      Keep(best, std::move(through));
-    }
-    return best;
-  };
-  std::string best = to == 1 ? "\r" : Csi(to, 'G');
-  if (to > 1) Keep(best, std::string("\r").append(forward(1)));
-  if (from >= 1 && from <= kScreenColumns) {
-    if (to > from) {
-      Keep(best, forward(from));
-    } else {
-      const int back = from - to;
-      Keep(best, back <= 3 ? std::string(back, '\b') : Csi(back, 'D'));
-    }
-  }
-  return best;
 }
 
 }  // namespace vt

@@ -120,6 +120,8 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
   // which needs no second overlay. From a cursor elsewhere, only the pen
   // of the cursor counts, and that is the one the last fill left.
   std::optional<std::size_t> as_left;
+  // The trials' bytes, only counted: one buffer for them all.
+  std::string trial_bytes;
   int column = 1;
   while (column <= kScreenColumns) {
     if (!screen.touched(row, column)) {
@@ -158,7 +160,8 @@ void Painter::FillRow(const console::Screen& screen, int row, std::optional<int>
     auto cost = [&](bool filled) {
       ShownRow trial_cells = cells;
       TerminalCursor trial_cursor = cursor;
-      std::string bytes;
+      std::string& bytes = trial_bytes;
+      bytes.clear();
       if (filled) fill(trial_cells, trial_cursor, bytes);
       fill_size = bytes.size();
       trial_cursor.row = 0;

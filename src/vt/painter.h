@@ -70,7 +70,6 @@ class Painter {
   // To a cell of a row that shows `cells`.
   void MoveTo(const ShownRow& cells, TerminalCursor& cursor, int row, int column,
               std::string& out) const;
-  std::string HorizontalMove(const ShownRow& cells, const Pen& pen, int from, int to) const;
   // The pen for a cell; a foreground or blink of none leaves the pen's as
   // they are, since a blank shows only its background.
   void SetPen(Pen& pen, std::optional<int> foreground, int background, std::optional<bool> blink,
