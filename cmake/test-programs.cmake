@@ -130,18 +130,27 @@ endfunction()
 # hold no test), so that ctest can run the shares side by side; with SHARDS
 # 1, one entry NAME. Every test still runs once, in a program started for
 # its share; nothing lists the tests at build time.
+#   add_sharded_test(NAME [COMMAND program] SHARDS n LABELS label...
+#                    [ENVIRONMENT variable=value...])
+# COMMAND: the program, when it is not this build's target NAME.
 function(add_sharded_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMMAND;SHARDS" "LABELS;ENVIRONMENT")
+  if(NOT arg_COMMAND)
+    set(arg_COMMAND ${name})
+  endif()
   if(arg_SHARDS LESS_EQUAL 1)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${arg_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+    if(arg_ENVIRONMENT)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    add_test(NAME ${name}/${number} COMMAND ${name})
-    set_tests_properties(${name}/${number} PROPERTIES LABELS "${arg_LABELS}"
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+    set(environment GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index} ${arg_ENVIRONMENT})
+    add_test(NAME ${name}/${number} COMMAND ${arg_COMMAND})
+    set_tests_properties(${name}/${number} PROPERTIES LABELS "${arg_LABELS}" ENVIRONMENT "${environment}")
   endforeach()
 endfunction()
