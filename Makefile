@@ -82,10 +82,16 @@ test-program-build: deps
 test-program-check:
 	@tools/run-tests --test-dir $(BUILD) -j $(TEST_SLOTS)
 
+# The end-to-end tests drive the sanitized program from the default build's
+# harness (tests/CMakeLists.txt), which the program part has built; on its
+# own, this part builds that harness first.
 test-sanitize-build: deps
 	@echo "== the same under AddressSanitizer and UndefinedBehaviorSanitizer"
+	@$(call ninja-dir,$(BUILD))
+	@test -f $(BUILD)/CMakeCache.txt || cmake --preset default -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@tools/quiet-build $(BUILD) -j $(JOBS) --target e2e_harness
 	@$(call ninja-dir,build-sanitize)
-	@cmake --preset sanitize >/dev/null
+	@cmake --preset sanitize -DASTAVOLTRIX_HARNESS_BUILD=$(CURDIR)/$(BUILD) >/dev/null
 	@tools/quiet-build --preset sanitize -j $(JOBS)
 
 test-sanitize-check:

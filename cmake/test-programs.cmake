@@ -5,6 +5,12 @@
 # tests fill the cores without the computing ones ever outnumbering them.
 set(ASTAVOLTRIX_SLOTS_PER_CORE 4)
 
+# The optimization of the unit tests' own code (see astavoltrix_test_program).
+# Under the sanitizers, whose checks make an optimizing compile of test code
+# cost twice as much, the sanitize preset takes 0: it builds the tests in
+# about half the time and runs them in about twice the time, which is seconds.
+set(ASTAVOLTRIX_UNIT_TEST_OPTIMIZE 1 CACHE STRING "The level (-O) of the unit tests' own code")
+
 # The unit tests: one program per folder of src/ (one per layer), made of
 # every NAME_test.cpp in that folder, so a test that is added or moved to
 # another folder needs no list. Each program is one ctest entry and runs
@@ -71,7 +77,7 @@ function(add_unit_tests)
     target_link_libraries(${name} PRIVATE astavoltrix_core GTest::gtest GTest::gtest_main
                           ${arg_LIBRARIES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    astavoltrix_test_program(${name} LIKE astavoltrix_core OPTIMIZE 1)
+    astavoltrix_test_program(${name} LIKE astavoltrix_core OPTIMIZE ${ASTAVOLTRIX_UNIT_TEST_OPTIMIZE})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS unit PROCESSORS ${ASTAVOLTRIX_SLOTS_PER_CORE})
   endforeach()
@@ -88,7 +94,8 @@ endfunction()
 # Test code carries line tables only (-g1): enough for a backtrace and a
 # sanitizer's report, while full debug information took about a third of
 # each file's compile. The unit tests compute and are optimized at -O1,
-# which compiles a fifth faster than -O2 and runs them as fast; the
+# which compiles a fifth faster than -O2 and runs them as fast (under the
+# sanitizers not at all: ASTAVOLTRIX_UNIT_TEST_OPTIMIZE); the
 # end-to-end harness mostly waits on the program it drives and is not
 # optimized (-O0), which took two fifths off its compile under the
 # sanitizers. The program's own code keeps its build's optimization, which
@@ -130,18 +137,27 @@ endfunction()
 # hold no test), so that ctest can run the shares side by side; with SHARDS
 # 1, one entry NAME. Every test still runs once, in a program started for
 # its share; nothing lists the tests at build time.
+#   add_sharded_test(NAME [COMMAND program] SHARDS n LABELS label...
+#                    [ENVIRONMENT variable=value...])
+# COMMAND: the program, when it is not this build's target NAME.
 function(add_sharded_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SHARDS" "LABELS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "COMMAND;SHARDS" "LABELS;ENVIRONMENT")
+  if(NOT arg_COMMAND)
+    set(arg_COMMAND ${name})
+  endif()
   if(arg_SHARDS LESS_EQUAL 1)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${arg_COMMAND})
     set_tests_properties(${name} PROPERTIES LABELS "${arg_LABELS}")
+    if(arg_ENVIRONMENT)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+    endif()
     return()
   endif()
   math(EXPR last "${arg_SHARDS} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
-    add_test(NAME ${name}/${number} COMMAND ${name})
-    set_tests_properties(${name}/${number} PROPERTIES LABELS "${arg_LABELS}"
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${arg_SHARDS};GTEST_SHARD_INDEX=${index}")
+    set(environment GTEST_TOTAL_SHARDS=${arg_SHARDS} GTEST_SHARD_INDEX=${index} ${arg_ENVIRONMENT})
+    add_test(NAME ${name}/${number} COMMAND ${arg_COMMAND})
+    set_tests_properties(${name}/${number} PROPERTIES LABELS "${arg_LABELS}" ENVIRONMENT "${environment}")
   endforeach()
 endfunction()

@@ -186,11 +186,7 @@ const FewDescriptors kFewDescriptors[] = {
 
 // A sanitized program's checks of memory open descriptors of their own (a
 // pipe, among others), which a program that runs needs room for.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSanitizerDescriptors = 3;
-#else
-constexpr int kSanitizerDescriptors = 0;
-#endif
+const int kSanitizerDescriptors = ProgramSanitized() ? 3 : 0;
 
 class FewDescriptorsTest : public ::testing::TestWithParam<FewDescriptors> {};
 

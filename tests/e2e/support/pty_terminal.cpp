@@ -193,6 +193,15 @@ std::vector<std::string> ProgramCommand() {
   return argv;
 }
 
+bool ProgramSanitized() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#else
+  const char* sanitized = std::getenv("ASTAVOLTRIX_PROGRAM_SANITIZED");
+  return sanitized && std::string_view(sanitized) == "1";
+#endif
+}
+
 std::string ProgramShellCommand() {
   std::string command = "exec";
   for (const std::string& word : ProgramCommand()) command += " '" + word + "'";

@@ -36,6 +36,10 @@ inline constexpr milliseconds kDefaultTimeout{3000};
 std::vector<std::string> ProgramCommand();
 // The same as one quoted shell command, for "sh -c" with redirections.
 std::string ProgramShellCommand();
+// Whether the program under test runs under AddressSanitizer: built with
+// these tests under it, or another build's program that the environment
+// says is (ASTAVOLTRIX_PROGRAM_SANITIZED=1).
+bool ProgramSanitized();
 
 // How the program under test is started.
 struct PtyOptions {
