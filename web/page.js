@@ -110,23 +110,38 @@
     rowBoxes[y].replaceChildren(...fresh);
   }
 
-  // The cursor over its cell, in the cell's character colour; the typing
-  // goes there too, where an input method shows what it composes. Moved,
-  // not laid out again: only what changed is set.
+  // The cursor over its cell, in the cell's character colour, as the PC
+  // draws it: its lowest eighth (overwrite) or lower half (insert), here
+  // the code page's own block glyphs in a row of text laid over the row it
+  // is on. That row holds a run for each of the sixteen colours, empty but
+  // for the one of the cell's colour: the cursor moves and changes colour
+  // as text does, which the browser lays out within that row alone, where
+  // moving or recolouring an element would have it work out the element's
+  // style again at each key. The typing goes along, where an input method
+  // shows what it composes.
   const kShapes = ["hidden", "line", "half"];
-  const shownCursor = { place: "", row: 0, shape: -1, colour: "" };
+  const kCursorGlyphs = ["", "\u2581", "\u2584"];
+  const cursorRuns = [];
+  for (let colour = 0; colour < 16; ++colour) {
+    const run = document.createElement("span");
+    run.className = `f${colour}`;
+    run.append(document.createTextNode(""));
+    cursorBox.append(run);
+    cursorRuns.push(run.firstChild);
+  }
+  const shownCursor = { row: 0, column: 0, shape: -1, colour: 0 };
   function placeCursor(row, column, shape) {
-    const place = `${column - 1}ch ${(row - 1) * 1.2}em`;
-    if (place !== shownCursor.place) {
-      shownCursor.place = place;
-      cursorBox.style.translate = place;
+    if (row !== shownCursor.row || column !== shownCursor.column) {
       cursorBox.dataset.place = `${row},${column}`;
+      shownCursor.column = column;
     }
-    // The typing's own box goes along by rows, enough for an input
-    // method's window: moving a focused input costs the browser more.
     if (row !== shownCursor.row) {
       shownCursor.row = row;
-      typing.style.translate = `0 ${(row - 1) * 1.2}em`;
+      // The typing's own box goes by rows too, enough for an input
+      // method's window: moving a focused input costs the browser more.
+      const place = `0 ${(row - 1) * 1.2}em`;
+      cursorBox.style.translate = place;
+      typing.style.translate = place;
     }
     if (shape !== shownCursor.shape) {
       shownCursor.shape = shape;
@@ -134,12 +149,13 @@
       cursorBox.hidden = shape === 0;
     }
     if (shape === 0) return;
-    const attribute = drawn[((row - 1) * kColumns + column - 1) * 2 + 1];
-    const colour = `f${attribute & 15}`;
+    const colour = drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
     if (colour !== shownCursor.colour) {
+      cursorRuns[shownCursor.colour].data = "";
       shownCursor.colour = colour;
-      cursorBox.className = colour;
     }
+    const text = " ".repeat(column - 1) + kCursorGlyphs[shape];
+    if (cursorRuns[colour].data !== text) cursorRuns[colour].data = text;
   }
 
   // What a screen reader is told: the program's news at each wait, once.
