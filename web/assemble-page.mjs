@@ -16,8 +16,29 @@ const scriptText = (text) => "\n" + text.replaceAll("</script", "<\\/script") + 
 const hash = (text) => `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
 const style = (text) => "<style>\n" + text + "\n</style>";
 
+// Asyncify wraps every export of the WebAssembly in a function that keeps
+// the stack of calls into it, which it needs only for a call that can be
+// under a suspension: the program's entry. The C++ exceptions' invoke
+// wrappers call some of the others around every call that may throw
+// (hundreds for a key): stackSave, stackRestore, setThrew and the dynCall
+// trampolines, which are always inside the entry's call and never the
+// bottom of a suspended stack. Those are left unwrapped.
+const kUnwrapped = /Module\["(stackSave|stackRestore|_setThrew|dynCall_\w+)"\]=Module\["asm"\]\["([\w$]+)"\]/g;
+const kWrapping = 'instrumentWasmExports:function(exports){var ret={};for(var x in exports){(function(x){' +
+  'var original=exports[x];if(typeof original=="function"){';
+function lighterExports(program) {
+  const names = [...program.matchAll(kUnwrapped)].map((m) => m[2]);
+  if (names.length < 4 || !program.includes(kWrapping)) {
+    throw new Error("the program's script is not as this Emscripten makes it: no exports left unwrapped");
+  }
+  return program.replace(kWrapping, () =>
+    kWrapping.replace('if(typeof original=="function"){',
+                      `if(typeof original=="function"&&!${JSON.stringify(names)}.includes(x)){`));
+}
+
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
 export function assemblePage({ program, wasm }) {
+  program = lighterExports(program);
   const scripts = {
     "<!-- program.wasm -->": scriptText(
       `const programWasm = "${Buffer.from(wasm).toString("base64")}";`),

@@ -28,70 +28,127 @@
   // The key protocol's flags while the program takes keys; 0 otherwise.
   let keyFlags = 0;
 
-  // One row from the program's cells (code, attribute): a run of text for
-  // each stretch of one attribute. Bits 0-3 are the character's colour, 4-6
-  // the background's, 7 blink. Where the row keeps its runs (an echo in a
-  // field) only their text changes.
+  // One row from the program's cells (code, attribute): a text node for
+  // each stretch of one attribute, in an element of its colours unless it
+  // has the rows' own (light grey on black, most of the screen). Bits 0-3
+  // are the character's colour, 4-6 the background's, 7 blink. The cells
+  // each row shows are kept: where a row keeps its attributes (an echo in a
+  // field) only the text of the runs with a changed cell changes.
+  const kPlain = 7;
   const runClass = (attribute) =>
     `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
-  const texts = [];
-  const attributes = [];
-  function drawRow(cells, y) {
-    let runs = 0;
-    let x = 0;
-    const base = y * kColumns * 2;
-    while (x < kColumns) {
-      const attribute = cells[base + x * 2 + 1];
-      let text = "";
-      while (x < kColumns && cells[base + x * 2 + 1] === attribute) {
-        text += glyphs[cells[base + x * 2]];
-        ++x;
-      }
-      texts[runs] = text;
-      attributes[runs] = attribute;
-      ++runs;
+  const kRowBytes = kColumns * 2;
+  const drawn = new Uint8Array(kRows * kRowBytes);
+  // Each row's runs: the column each begins at (and kColumns), their text nodes.
+  const runStarts = [];
+  const runTexts = [];
+  function blankRow(y) {
+    rowBoxes[y].textContent = " ".repeat(kColumns);
+    runStarts[y] = [0, kColumns];
+    runTexts[y] = [rowBoxes[y].firstChild];
+    for (let i = y * kRowBytes; i < (y + 1) * kRowBytes; i += 2) {
+      drawn[i] = 32;
+      drawn[i + 1] = kPlain;
     }
-    const row = rowBoxes[y];
-    const shown = row.children;
-    let same = shown.length === runs;
-    for (let i = 0; same && i < runs; ++i) same = shown[i].className === runClass(attributes[i]);
-    if (same) {
-      for (let i = 0; i < runs; ++i) {
-        const run = shown[i].firstChild;
-        if (run.data !== texts[i]) run.data = texts[i];
+  }
+  for (let y = 0; y < kRows; ++y) blankRow(y);
+  function runText(mine, from, to) {
+    let text = "";
+    for (let x = from; x < to; ++x) text += glyphs[drawn[mine + x * 2]];
+    return text;
+  }
+  function drawRow(heap, cells, y) {
+    const from = cells + y * kRowBytes;
+    const mine = y * kRowBytes;
+    let first = -1;
+    let last = -1;
+    let sameRuns = true;
+    for (let i = 0; i < kRowBytes; i += 2) {
+      const code = heap[from + i];
+      const attribute = heap[from + i + 1];
+      if (attribute !== drawn[mine + i + 1]) {
+        sameRuns = false;
+      } else if (code === drawn[mine + i]) {
+        continue;
+      }
+      if (first < 0) first = i >> 1;
+      last = i >> 1;
+      drawn[mine + i] = code;
+      drawn[mine + i + 1] = attribute;
+    }
+    if (first < 0) return;
+    const starts = runStarts[y];
+    const texts = runTexts[y];
+    if (sameRuns) {
+      for (let i = 0; i < texts.length; ++i) {
+        if (starts[i + 1] <= first || starts[i] > last) continue;
+        const text = runText(mine, starts[i], starts[i + 1]);
+        if (texts[i].data !== text) texts[i].data = text;
       }
       return;
     }
+    starts.length = 0;
+    texts.length = 0;
     const fresh = [];
-    for (let i = 0; i < runs; ++i) {
-      const run = document.createElement("span");
-      run.className = runClass(attributes[i]);
-      run.textContent = texts[i];
-      fresh.push(run);
+    for (let x = 0; x < kColumns;) {
+      const attribute = drawn[mine + x * 2 + 1];
+      const start = x;
+      while (x < kColumns && drawn[mine + x * 2 + 1] === attribute) ++x;
+      const text = document.createTextNode(runText(mine, start, x));
+      starts.push(start);
+      texts.push(text);
+      if (attribute === kPlain) {
+        fresh.push(text);
+      } else {
+        const run = document.createElement("span");
+        run.className = runClass(attribute);
+        run.append(text);
+        fresh.push(run);
+      }
     }
-    row.replaceChildren(...fresh);
+    starts.push(kColumns);
+    rowBoxes[y].replaceChildren(...fresh);
   }
 
-  // The cursor over its cell, in the cell's character colour; the typing
-  // goes there too, where an input method shows what it composes. Moved,
-  // not laid out again: only what changed is set.
+  // The cursor over its cell, in the cell's character colour, as the PC
+  // draws it: its lowest eighth (overwrite) or lower half (insert), here
+  // the code page's own block glyphs in a row of text laid over the row it
+  // is on. That row holds a run for each of the sixteen colours, empty but
+  // for the one of the cell's colour: the cursor moves and changes colour
+  // as text does, which the browser lays out within that row alone, where
+  // moving or recolouring an element would have it work out the element's
+  // style again at each key. The typing goes along, where an input method
+  // shows what it composes.
+  // The browser's zoom makes the grid larger than the window (fit, below).
+  let zoomed = false;
   const kShapes = ["hidden", "line", "half"];
-  let lastCells = null;
-  const shownCursor = { place: "", row: 0, shape: -1, colour: "" };
+  const kCursorGlyphs = ["", "\u2581", "\u2584"];
+  const cursorRuns = [];
+  for (let colour = 0; colour < 16; ++colour) {
+    const run = document.createElement("span");
+    run.className = `f${colour}`;
+    run.append(document.createTextNode(""));
+    cursorBox.append(run);
+    cursorRuns.push(run.firstChild);
+  }
+  const shownCursor = { row: 0, column: 0, shape: -1, colour: 0 };
   function placeCursor(row, column, shape) {
-    const place = `${column - 1}ch ${(row - 1) * 1.2}em`;
-    if (place !== shownCursor.place) {
-      shownCursor.place = place;
-      cursorBox.style.translate = place;
+    if (row !== shownCursor.row || column !== shownCursor.column) {
       cursorBox.dataset.place = `${row},${column}`;
+      shownCursor.column = column;
     }
-    // The typing's own box goes along by rows, enough for an input
-    // method's window: moving a focused input costs the browser more. Its
-    // own font stays at 16px (a phone zooms in on a focused input with a
-    // smaller one), so a row is measured in the grid's font.
     if (row !== shownCursor.row) {
       shownCursor.row = row;
+      // The cursor's row of text goes by rows of the grid's font, and the
+      // typing's own box with it, enough for an input method's window:
+      // moving a focused input costs the browser more. The typing keeps a
+      // font of its own (a phone zooms in on a focused input with one under
+      // 16px), so its row is measured in the grid's font.
+      cursorBox.style.translate = `0 ${(row - 1) * 1.2}em`;
       typing.style.translate = `0 calc(${(row - 1) * 1.2} * var(--grid-font))`;
+      // Zoomed in, the grid is larger than the window: the page scrolls to
+      // keep the row being typed on in view, as it would for an input.
+      if (zoomed) typing.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
     if (shape !== shownCursor.shape) {
       shownCursor.shape = shape;
@@ -99,12 +156,13 @@
       cursorBox.hidden = shape === 0;
     }
     if (shape === 0) return;
-    const attribute = lastCells[((row - 1) * kColumns + column - 1) * 2 + 1];
-    const colour = `f${attribute & 15}`;
+    const colour = drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
     if (colour !== shownCursor.colour) {
+      cursorRuns[shownCursor.colour].data = "";
       shownCursor.colour = colour;
-      cursorBox.className = colour;
     }
+    const text = " ".repeat(column - 1) + kCursorGlyphs[shape];
+    if (cursorRuns[colour].data !== text) cursorRuns[colour].data = text;
   }
 
   // What a screen reader is told: the program's news at each wait, once.
@@ -117,6 +175,17 @@
     if (words === spoken.textContent) words += "\u00a0";
     spoken.textContent = words;
     toldSinceWait = true;
+  }
+
+  // What the program is doing, for whoever drives the page: "waiting" only
+  // while nothing but a key can go on. Told once the page is first drawn
+  // and has its typing's focus (see the end), so that a key sent on being
+  // told goes to the typing.
+  let ready = false;
+  let programState = "starting";
+  function tellState(state) {
+    programState = state;
+    if (ready && document.body.dataset.program !== state) document.body.dataset.program = state;
   }
 
   // Input for the program, in the order typed, and its wait.
@@ -146,7 +215,7 @@
     const wake = restart;
     restart = null;
     status.hidden = true;
-    document.body.dataset.program = "running";
+    tellState("running");
     queued = [];
     focusScreen();
     wake();
@@ -279,16 +348,20 @@
     }
   }
   typing.addEventListener("keydown", onKey);
-  typing.addEventListener("keyup", onKey);
   // A key with the focus on no control (after a click beside the screen)
   // is the screen's.
-  for (const type of ["keydown", "keyup"]) {
-    document.addEventListener(type, (event) => {
-      if (event.target !== document.body || event.key === "Tab") return;
-      if (type === "keydown" && !copies(event) && !browserKeeps(event)) focusScreen();
-      onKey(event);
-    });
-  }
+  document.addEventListener("keydown", (event) => {
+    if (event.target !== document.body || event.key === "Tab") return;
+    if (!copies(event) && !browserKeeps(event)) focusScreen();
+    onKey(event);
+  });
+  // Of the releases only Print Screen's and a held Shift's count (see
+  // onKey): one listener for the screen and the page, which every other
+  // release passes at once.
+  document.addEventListener("keyup", (event) => {
+    const counts = event.key === "PrintScreen" || (event.key === "Shift" && heldShift !== null);
+    if (counts && (event.target === typing || event.target === document.body)) onKey(event);
+  });
 
   // Text typed with no key-down the page could take (a phone's keyboard,
   // an input method, a character sent as text), and pasted text: typed as
@@ -389,17 +462,19 @@
   const startRatio = window.devicePixelRatio || 1;
   // The font's advance per pixel of its size, and the controls' height as
   // at that zoom (zoomed in they wrap onto more lines, which is no reason for
-  // smaller cells). Guessed at first, so that the page's start forces no
-  // layout; measured once it is laid out, and the fit made again.
-  let advance = 0.6;
-  let barsHeight = 60;
-  let measured = false;
-  let fontSize = 16;
+  // smaller cells). Until the page is first drawn the style sheet sizes the
+  // font by the same rule, from the window's size and these guesses (page.css,
+  // #screen): reading the window's size from a script would lay the page out
+  // before the program has drawn it. Measured once it is laid out, the fit is
+  // made from then on here, at the size the window had at 100 %.
+  let advance = 0.602;
+  let barsHeight = 102;
+  let fontSize = NaN;
   function fit() {
     const zoom = (window.devicePixelRatio || 1) / startRatio;
-    if (measured && zoom === 1) barsHeight = keysBar.offsetHeight + status.offsetHeight;
-    // Before the first layout the window's width, which needs none.
-    const width = (measured ? document.documentElement.clientWidth : window.innerWidth) * zoom - 8;
+    zoomed = zoom > 1;
+    if (zoom === 1) barsHeight = keysBar.offsetHeight + status.offsetHeight;
+    const width = document.documentElement.clientWidth * zoom - 8;
     const height = window.innerHeight * zoom - barsHeight - 8;
     const byWidth = width / (kColumns * advance);
     const byHeight = height / (kRows * 1.2);
@@ -410,10 +485,11 @@
       screenBox.style.fontSize = `${fontSize}px`;
       screenBox.style.setProperty("--grid-font", `${fontSize}px`);
     }
+    if (zoomed) typing.scrollIntoView({ block: "nearest", inline: "nearest" });
   }
   function measure() {
-    measured = true;
-    advance = rowsBox.getBoundingClientRect().width / kColumns / fontSize;
+    const size = parseFloat(getComputedStyle(screenBox).fontSize);
+    advance = rowsBox.getBoundingClientRect().width / kColumns / size;
     fit();
   }
   window.addEventListener("resize", fit);
@@ -437,17 +513,21 @@
     openScreen(codePoints, flags) {
       glyphs ??= Array.from(codePoints, (c) => String.fromCodePoint(c));
       keyFlags = flags;
-      for (const row of rowBoxes) {
-        if (row.firstElementChild !== null) row.textContent = " ".repeat(kColumns);
+      for (let y = 0; y < kRows; ++y) {
+        for (let i = y * kRowBytes; i < (y + 1) * kRowBytes; i += 2) {
+          if (drawn[i] !== 32 || drawn[i + 1] !== kPlain) {
+            blankRow(y);
+            break;
+          }
+        }
       }
     },
-    showRows(cells, rows, cursorRow, cursorColumn, cursorShape) {
-      lastCells = cells;
+    // The cells are the program's, at cells in its memory (heap).
+    showRows(heap, cells, rows, cursorRow, cursorColumn, cursorShape) {
       for (let y = 0; y < kRows; ++y) {
-        if (rows & (1 << y)) drawRow(cells, y);
+        if (rows & (1 << y)) drawRow(heap, cells, y);
       }
       placeCursor(cursorRow, cursorColumn, cursorShape);
-      lastCells = null;
     },
     ring,
     announce,
@@ -476,13 +556,11 @@
       // A number at the line editor: a phone offers the digits and the point.
       const mode = editing ? "decimal" : "text";
       if (typing.inputMode !== mode) typing.inputMode = mode;
-      // What the program is doing, for whoever drives the page: "waiting"
-      // only while nothing but a key can go on.
-      document.body.dataset.program = timeoutMs < 0 ? "waiting" : "running";
+      tellState(timeoutMs < 0 ? "waiting" : "running");
       toldSinceWait = false;
       const resume = () => {
         waiting = null;
-        document.body.dataset.program = "running";
+        tellState("running");
         wake();
       };
       const timer = timeoutMs >= 0 ? setTimeout(resume, timeoutMs) : undefined;
@@ -498,7 +576,7 @@
     },
     ended(exitStatus, wake) {
       suspending();
-      document.body.dataset.program = "ended";
+      tellState("ended");
       keyFlags = 0;
       restart = wake;
       statusText.textContent = statusMessage(exitStatus);
@@ -529,7 +607,13 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   });
-  fit();
-  requestAnimationFrame(measure);
-  focusScreen();
+  // Once the first frame has drawn the title, and the page is laid out:
+  // the fit measured, the typing's focus (which in an unlaid page would lay
+  // it out first), and what the program does told.
+  requestAnimationFrame(() => setTimeout(() => {
+    measure();
+    focusScreen();
+    ready = true;
+    tellState(programState);
+  }, 0));
 })();

@@ -90,6 +90,7 @@ void PageBackend::TakeRows(const console::Screen& screen) {
 void PageBackend::Show() {
   if (changed_rows_ == 0 && shown_cursor_ == cursor_) return;
   ShowRows(cells_, changed_rows_, cursor_);
+  untold_rows_ |= changed_rows_;
   changed_rows_ = 0;
   shown_cursor_ = cursor_;
 }
@@ -175,15 +176,17 @@ void PageBackend::Release(const console::Screen& screen) {
 }
 
 void PageBackend::TellNews(const console::Screen& screen) {
-  SpokenNews::Rows rows;
   for (int row = 1; row <= kPageRows; ++row) {
+    if ((untold_rows_ & (std::uint32_t{1} << (row - 1))) == 0) continue;
     const std::uint8_t* cell = CellAt(cells_, row, 1);
-    std::string& text = rows[row - 1];
+    std::string& text = told_rows_[row - 1];
     text.resize(kPageColumns);
     for (int column = 0; column < kPageColumns; ++column)
       text[column] = static_cast<char>(cell[column * 2]);
   }
-  Announce(news_.Look(rows, screen.clear_count(), screen.scroll_count(), screen_scrolls_, field_));
+  untold_rows_ = 0;
+  Announce(
+      news_.Look(told_rows_, screen.clear_count(), screen.scroll_count(), screen_scrolls_, field_));
 }
 
 console::KeysRead PageBackend::Pump(int timeout_ms) {

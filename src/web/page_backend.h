@@ -69,6 +69,10 @@ class PageBackend : public console::ConsoleBackend {
   std::uint32_t screen_scrolls_ = 0;
   // The line editor's field, told before its wait.
   std::optional<SpokenNews::Field> field_;
+  // The rows as last shown to news_, kept between waits: at a key's wait
+  // only the rows drawn since are taken again.
+  SpokenNews::Rows told_rows_;
+  std::uint32_t untold_rows_ = (std::uint32_t{1} << kPageRows) - 1;
 };
 
 }  // namespace web

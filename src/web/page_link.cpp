@@ -16,8 +16,7 @@ EM_JS(void, astavoltrix_open_screen, (const char32_t* glyphs, int key_flags), {
 
 EM_JS(void, astavoltrix_show_rows, (const std::uint8_t* cells, std::uint32_t rows, int cursor_row,
                                     int cursor_column, int cursor_shape), {
-  Module.page.showRows(HEAPU8.subarray(cells, cells + 4000), rows >>> 0, cursor_row, cursor_column,
-                       cursor_shape);
+  Module.page.showRows(HEAPU8, cells, rows >>> 0, cursor_row, cursor_column, cursor_shape);
 });
 
 EM_JS(void, astavoltrix_ring, (), { Module.page.ring(); });

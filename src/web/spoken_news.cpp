@@ -56,6 +56,8 @@ std::string SpokenNews::Look(const Rows& rows, std::uint32_t clears, std::uint32
 
   std::vector<std::string> news;
   for (int row = 1; row <= console::kScreenRows; ++row) {
+    // Most rows at most waits are as they were: no copies made of them.
+    if (rows[row - 1] == seen_[row - 1]) continue;
     const std::string now = Trimmed(rows[row - 1]);
     const std::string before = Trimmed(seen_[row - 1]);
     seen_[row - 1] = rows[row - 1];

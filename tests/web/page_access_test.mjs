@@ -228,6 +228,18 @@ test("zoom, find and print are the browser's; at 200 % a cell is twice as large 
   assert.ok(at200.width >= 1.8 * at100.width, `${at200.width} against ${at100.width}`);
   assert.ok(at200.height >= 1.8 * at100.height, `${at200.height} against ${at100.height}`);
   assert.ok(await page.evaluate(() => document.scrollingElement.scrollWidth > innerWidth));
+  // The row being typed on is scrolled into view, there and on the next row.
+  const typedRowInView = () => page.evaluate(() => {
+    const box = document.getElementById("typing").getBoundingClientRect();
+    return box.top >= 0 && box.top < innerHeight;
+  });
+  await page.waitForFunction(() => {
+    const box = document.getElementById("typing").getBoundingClientRect();
+    return box.top >= 0 && box.top < innerHeight;
+  });
+  await page.keyboard.press("Enter");
+  await waitForRowText(page, 23, "R2 =");
+  assert.ok(await typedRowInView());
   await cdp.send("Emulation.clearDeviceMetricsOverride");
   await finish(opened);
 });
