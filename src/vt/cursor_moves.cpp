@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 #include <string>
 
 #include "vt/painter.h"
@@ -15,20 +16,32 @@ using console::kScreenColumns;
 
 // The bytes of one way to a cell, on the stack: the ways are many and
 // short (a cursor position, a vertical move and a horizontal one, or at
-// most six glyphs written again, of up to three bytes each).
+// most six glyphs written again, of up to three bytes each). A way that
+// would not fit is never the one kept: it counts as longer than any other.
 class Way {
  public:
-  std::size_t size() const { return size_; }
-  void Add(char c) { bytes_[size_++] = c; }
+  std::size_t size() const { return overflowed_ ? kTooLong : size_; }
+  void Add(char c) {
+    if (size_ == kCapacity) {
+      overflowed_ = true;
+      return;
+    }
+    bytes_[size_++] = c;
+  }
   void Add(std::size_t count, char c) {
     for (std::size_t i = 0; i < count; ++i) Add(c);
   }
   void Add(const Way& other) {
+    overflowed_ = overflowed_ || other.overflowed_;
     for (std::size_t i = 0; i < other.size_; ++i) Add(other.bytes_[i]);
   }
   void AddNumber(int number) {
-    size_ = static_cast<std::size_t>(std::to_chars(bytes_ + size_, bytes_ + kCapacity, number).ptr -
-                                     bytes_);
+    const std::to_chars_result written = std::to_chars(bytes_ + size_, bytes_ + kCapacity, number);
+    if (written.ec != std::errc{}) {
+      overflowed_ = true;
+      return;
+    }
+    size_ = static_cast<std::size_t>(written.ptr - bytes_);
   }
   // CSI with a count (left out when 1) and a final byte, as Csi.
   void AddCsi(int count, char final_byte) {
@@ -49,14 +62,16 @@ class Way {
   }
   // The one kept of two: the shorter, or the first of equals.
   void Keep(const Way& candidate) {
-    if (candidate.size_ < size_) *this = candidate;
+    if (candidate.size() < size()) *this = candidate;
   }
   void AppendTo(std::string& out) const { out.append(bytes_, size_); }
 
  private:
   static constexpr std::size_t kCapacity = 48;
+  static constexpr std::size_t kTooLong = ~std::size_t{0};
   char bytes_[kCapacity];
   std::size_t size_ = 0;
+  bool overflowed_ = false;
 };
 
 // The shortest way forward along a row from column from to to: CUF, or the
