@@ -15,9 +15,9 @@
 #include "errors/program_end.h"
 #include "print_devices/printer_choice.h"
 #include "terminal/open_backend.h"
-#include "vt/screen_copy.h"
 #include "terminal/session.h"
 #include "terminal/signal_watch.h"
+#include "vt/screen_copy.h"
 
 namespace {
 

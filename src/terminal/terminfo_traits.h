@@ -20,7 +20,8 @@ vt::TerminalTraits TraitsFromEnvironment();
 
 // The same for a TERM, COLORTERM and NO_COLOR given here; the locale still
 // from the environment.
-vt::TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm, bool no_colour = false);
+vt::TerminalTraits TraitsFor(std::string_view term, std::string_view colorterm,
+                             bool no_colour = false);
 
 }  // namespace terminal
 

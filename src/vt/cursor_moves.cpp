@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "vt/painter.h"
 

@@ -177,8 +177,7 @@ void Renderer::Render(const console::Screen& screen, std::string& out) {
   auto paint = [&](Start start, TerminalView& view, std::string& bytes) {
     if (start != Start::kCleared && top != top_) {
       const int brought_in = top > top_ ? painter.bottom() : top;
-      this->painter().ShiftWindow(view, top, Background(screen.At(brought_in, 1).attribute),
-                                  bytes);
+      this->painter().ShiftWindow(view, top, Background(screen.At(brought_in, 1).attribute), bytes);
     }
     if (start == Start::kCleared) {
       painter.ClearTerminal(view, clear_background, bytes);
