@@ -48,14 +48,19 @@ function noExitAtUnwind(program) {
   return program.replace(kMainExit, () => "var ret=entryFunction(argc,argv);return ret");
 }
 
+// Chromium's compile hint: every function of these scripts is compiled
+// with the script, not parsed once lazily and again at its first call;
+// nearly all of them run on the way to the first frame.
+const eager = (text) => "//# allFunctionsCalledOnLoad\n" + text;
+
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
 export function assemblePage({ program, wasm }) {
   program = noExitAtUnwind(lighterExports(program));
   const scripts = {
     "<!-- program.wasm -->": scriptText(
       `const programWasm = "${Buffer.from(wasm).toString("base64")}";\n` + read(join(here, "early-compile.js"))),
-    "<!-- program.js -->": scriptText(program),
-    "<!-- page.js -->": scriptText(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
+    "<!-- program.js -->": scriptText(eager(program)),
+    "<!-- page.js -->": scriptText(eager(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js")))),
   };
   const parts = {
     "<!-- page.css -->": style(read(join(here, "page.css"))),

@@ -585,22 +585,30 @@
     },
   };
 
+  // Once the first frame has drawn the title, and the page is laid out:
+  // the fit measured, the typing's focus (which in an unlaid page would lay
+  // it out first), and what the program does told.
+  function afterFirstFrame() {
+    requestAnimationFrame(() => setTimeout(() => {
+      measure();
+      focusScreen();
+      ready = true;
+      tellState(programState);
+    }, 0));
+  }
+  // The WebAssembly is compiled from the top of the page's scripts
+  // (web/early-compile.js); the program starts, and runs to its first wait,
+  // as soon as it is, before the page is first laid out.
   startAstavoltrix({
     page,
     instantiateWasm(imports, receive) {
-      programModule.then((module) => receive(new WebAssembly.Instance(module, imports)));
+      programModule.then((module) => {
+        receive(new WebAssembly.Instance(module, imports));
+        afterFirstFrame();
+      });
       return {};
     },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   });
-  // Once the first frame has drawn the title, and the page is laid out:
-  // the fit measured, the typing's focus (which in an unlaid page would lay
-  // it out first), and what the program does told.
-  requestAnimationFrame(() => setTimeout(() => {
-    measure();
-    focusScreen();
-    ready = true;
-    tellState(programState);
-  }, 0));
 })();
