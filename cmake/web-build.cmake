@@ -64,7 +64,7 @@ function(assemble_page target html)
     COMMAND node ${WEB_DIR}/assemble-page.mjs ${html} $<TARGET_FILE:${target}>
             ${PROJECT_BINARY_DIR}/${target}.wasm
     DEPENDS ${target} ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/page.html ${WEB_DIR}/page.css
-            ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js
+            ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js ${WEB_DIR}/early-compile.js
     VERBATIM)
 endfunction()
 set(PAGE ${PROJECT_BINARY_DIR}/astavoltrix.html)

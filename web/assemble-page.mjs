@@ -36,14 +36,31 @@ function lighterExports(program) {
                       `if(typeof original=="function"&&!${JSON.stringify(names)}.includes(x)){`));
 }
 
+// The program's main never returns: what returns to the script is
+// Asyncify unwinding at its first wait, after which Emscripten's exit(),
+// the runtime being kept alive, only throws an ExitStatus that is caught
+// at once. That throw took 1 to 2 ms of the way to the first frame.
+const kMainExit = "var ret=entryFunction(argc,argv);exit(ret,true);return ret";
+function noExitAtUnwind(program) {
+  if (!program.includes(kMainExit)) {
+    throw new Error("the program's script is not as this Emscripten makes it: no exit after main");
+  }
+  return program.replace(kMainExit, () => "var ret=entryFunction(argc,argv);return ret");
+}
+
+// Chromium's compile hint: every function of these scripts is compiled
+// with the script, not parsed once lazily and again at its first call;
+// nearly all of them run on the way to the first frame.
+const eager = (text) => "//# allFunctionsCalledOnLoad\n" + text;
+
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
 export function assemblePage({ program, wasm }) {
-  program = lighterExports(program);
+  program = noExitAtUnwind(lighterExports(program));
   const scripts = {
     "<!-- program.wasm -->": scriptText(
-      `const programWasm = "${Buffer.from(wasm).toString("base64")}";`),
-    "<!-- program.js -->": scriptText(program),
-    "<!-- page.js -->": scriptText(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
+      `const programWasm = "${Buffer.from(wasm).toString("base64")}";\n` + read(join(here, "early-compile.js"))),
+    "<!-- program.js -->": scriptText(eager(program)),
+    "<!-- page.js -->": scriptText(eager(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js")))),
   };
   const parts = {
     "<!-- page.css -->": style(read(join(here, "page.css"))),

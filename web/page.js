@@ -585,35 +585,30 @@
     },
   };
 
-  // The WebAssembly, carried inline as base 64.
-  const wasmBinary = typeof Uint8Array.fromBase64 === "function" ? Uint8Array.fromBase64(programWasm) :
-    (() => {
-      const text = atob(programWasm);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      return bytes;
-    })();
-  // Compiled and started here and now, not in a task of its own: the
-  // program has drawn its title before the page is first laid out, and the
-  // first frame shows it. (A module this small compiles lazily, function by
-  // function as first called.)
+  // Once the first frame has drawn the title, and the page is laid out:
+  // the fit measured, the typing's focus (which in an unlaid page would lay
+  // it out first), and what the program does told.
+  function afterFirstFrame() {
+    requestAnimationFrame(() => setTimeout(() => {
+      measure();
+      focusScreen();
+      ready = true;
+      tellState(programState);
+    }, 0));
+  }
+  // The WebAssembly is compiled from the top of the page's scripts
+  // (web/early-compile.js); the program starts, and runs to its first wait,
+  // as soon as it is, before the page is first laid out.
   startAstavoltrix({
     page,
     instantiateWasm(imports, receive) {
-      const instance = new WebAssembly.Instance(new WebAssembly.Module(wasmBinary), imports);
-      receive(instance);
-      return instance.exports;
+      programModule.then((module) => {
+        receive(new WebAssembly.Instance(module, imports));
+        afterFirstFrame();
+      });
+      return {};
     },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   });
-  // Once the first frame has drawn the title, and the page is laid out:
-  // the fit measured, the typing's focus (which in an unlaid page would lay
-  // it out first), and what the program does told.
-  requestAnimationFrame(() => setTimeout(() => {
-    measure();
-    focusScreen();
-    ready = true;
-    tellState(programState);
-  }, 0));
 })();
