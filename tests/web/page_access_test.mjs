@@ -5,7 +5,7 @@
 //   ASTAVOLTRIX_PAGE=build-web/astavoltrix.html
 //   ASTAVOLTRIX_EXPECTED=build-web/expected-screens.json node --test page_access_test.mjs
 
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
 import { readFileSync } from "node:fs";
@@ -13,34 +13,14 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
 import {
-  answer, calculate, fileUrl, launchBrowser, openPage, screen, servePage, spokenLog, suspendedIn, trimmed,
+  answer, calculate, fileUrl, openPage, screen, spokenLog, suspendedIn, trimmed,
   waitForEnd, waitForRow, waitForRowText, waitForText,
 } from "./page_driver.mjs";
+import { pageFixture } from "./page_fixture.mjs";
 
-const pagePath = process.env.ASTAVOLTRIX_PAGE;
-const expected = JSON.parse(readFileSync(process.env.ASTAVOLTRIX_EXPECTED, "utf8"));
-
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage(pagePath);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-async function start(viewport, options) {
-  const opened = await openPage(browser, server.url, viewport, options);
-  await waitForRow(opened.page, expected.prompt.row, expected.prompt.text);
-  return opened;
-}
-async function finish(opened, url = server.url) {
-  assert.deepEqual(opened.requests, [url]);
-  assert.deepEqual(opened.errors, []);
-  await opened.close();
-}
+const fixture = pageFixture();
+const { pagePath, expected, finish } = fixture;
+const start = (viewport, options) => fixture.start(fixture.server.url, viewport, options);
 
 // The row of the typing's own box and the row of the cursor, as laid out:
 // an input method's window and a phone's scrolling to the focused input go
@@ -329,7 +309,7 @@ test("Asyncify's list holds every function on the stack at each kind of wait", a
   const traced = join(dirname(pagePath), "astavoltrix-traced.html");
   const listed = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "../../web/asyncify-only.txt"), "utf8")
     .split("\n").filter((line) => line !== "");
-  const opened = await openPage(browser, fileUrl(traced), undefined, { traced: true });
+  const opened = await openPage(fixture.browser, fileUrl(traced), undefined, { traced: true });
   const { page } = opened;
   // Each kind of wait once: the line editor, the key-label line, Print
   // Screen, the result's choice, a printout, a refusal's key, Redo from

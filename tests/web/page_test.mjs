@@ -5,41 +5,18 @@
 //   ASTAVOLTRIX_PAGE=build-web/astavoltrix.html
 //   ASTAVOLTRIX_EXPECTED=build-web/expected-screens.json node --test page_test.mjs
 
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
 
 import {
-  answer, calculate, fileUrl, launchBrowser, openPage, screen, servePage, spokenLog, trimmed,
+  answer, calculate, fileUrl, screen, spokenLog, trimmed,
   waitForEnd, waitForRow, waitForRowText, waitForText,
 } from "./page_driver.mjs";
+import { pageFixture } from "./page_fixture.mjs";
 
-const pagePath = process.env.ASTAVOLTRIX_PAGE;
-const expected = JSON.parse(readFileSync(process.env.ASTAVOLTRIX_EXPECTED, "utf8"));
-
-let browser;
-let server;
-before(async () => {
-  browser = await launchBrowser();
-  server = await servePage(pagePath);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
-// A fresh page at the first prompt. Every test ends by checking that the
-// page fetched nothing but itself and had no script error.
-async function start(url = server.url, viewport, options) {
-  const opened = await openPage(browser, url, viewport, options);
-  await waitForRow(opened.page, expected.prompt.row, expected.prompt.text);
-  return opened;
-}
-async function finish(opened, url = server.url) {
-  assert.deepEqual(opened.requests, [url]);
-  assert.deepEqual(opened.errors, []);
-  await opened.close();
-}
+const fixture = pageFixture();
+const { pagePath, expected, finish } = fixture;
+const { start } = fixture;
 
 const row = (shown, n) => trimmed(shown.rows[n - 1].text);
 const field = async (page) => row(await screen(page), 22);
@@ -80,7 +57,7 @@ test("the title screen, served from 127.0.0.1, cell for cell as on a terminal", 
   assert.equal(read.split("\n")[0].trimEnd(), expected.title[0].text);
   assert.match(await opened.page.locator("#rows").ariaSnapshot(), /ASTAVOLTRIX 0\.9/);
   await finish(opened);
-  assert.deepEqual(server.requests.filter((r) => r !== new URL(server.url).pathname), []);
+  assert.deepEqual(fixture.server.requests.filter((r) => r !== new URL(fixture.server.url).pathname), []);
 });
 
 test("the title screen opened from disk", async () => {
@@ -274,7 +251,7 @@ test("P prints exactly the report, Print Screen the screen's rows, one dialog ea
 });
 
 test("a resized window still shows the whole 80 x 25 grid", async () => {
-  const opened = await start(server.url, { width: 1280, height: 800 });
+  const opened = await start(fixture.server.url, { width: 1280, height: 800 });
   const { page } = opened;
   const fontSize = () => page.$eval("#screen", (e) => parseFloat(getComputedStyle(e).fontSize));
   const large = await fontSize();
