@@ -63,8 +63,8 @@ function(assemble_page target html)
   add_custom_command(OUTPUT ${html}
     COMMAND node ${WEB_DIR}/assemble-page.mjs ${html} $<TARGET_FILE:${target}>
             ${PROJECT_BINARY_DIR}/${target}.wasm
-    DEPENDS ${target} ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/page.html ${WEB_DIR}/page.css
-            ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js ${WEB_DIR}/early-compile.js
+    DEPENDS ${target} ${WEB_DIR}/assemble-page.mjs ${WEB_DIR}/first-screen.mjs ${WEB_DIR}/page.html
+            ${WEB_DIR}/page.css ${WEB_DIR}/page.js ${WEB_DIR}/kitty-keys.js ${WEB_DIR}/page-start.js
     VERBATIM)
 endfunction()
 set(PAGE ${PROJECT_BINARY_DIR}/astavoltrix.html)

@@ -8,6 +8,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
+import { firstScreen, rowsHtml } from "./first-screen.mjs";
+
 const here = dirname(fileURLToPath(import.meta.url));
 const read = (path) => readFileSync(path, "utf8");
 
@@ -48,25 +50,26 @@ function noExitAtUnwind(program) {
   return program.replace(kMainExit, () => "var ret=entryFunction(argc,argv);return ret");
 }
 
-// Chromium's compile hint: every function of these scripts is compiled
-// with the script, not parsed once lazily and again at its first call;
-// nearly all of them run on the way to the first frame.
-const eager = (text) => "//# allFunctionsCalledOnLoad\n" + text;
-
 // program: the script that defines startAstavoltrix; wasm: its WebAssembly.
-export function assemblePage({ program, wasm }) {
+export async function assemblePage({ program, wasm }) {
   program = noExitAtUnwind(lighterExports(program));
+  const title = rowsHtml(await firstScreen({ program, wasm }));
+  // The scripts, each run by its hash: the first by the parser, the other
+  // two put in by it after the first frame (web/page-start.js).
   const scripts = {
-    "<!-- program.wasm -->": scriptText(
-      `const programWasm = "${Buffer.from(wasm).toString("base64")}";\n` + read(join(here, "early-compile.js"))),
-    "<!-- program.js -->": scriptText(eager(program)),
-    "<!-- page.js -->": scriptText(eager(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js")))),
+    "<!-- page-start.js -->": scriptText(read(join(here, "page-start.js"))),
+    "<!-- program.js -->": scriptText(program),
+    "<!-- page.js -->": scriptText(read(join(here, "kitty-keys.js")) + "\n" + read(join(here, "page.js"))),
   };
   const parts = {
+    "<!-- first screen -->": title,
     "<!-- page.css -->": style(read(join(here, "page.css"))),
     "<!-- script hashes -->": Object.values(scripts).map(hash).join(" "),
+    "<!-- program.wasm -->": Buffer.from(wasm).toString("base64"),
+    "<!-- page-start.js -->": "<script>" + scripts["<!-- page-start.js -->"] + "</script>",
+    "<!-- program.js -->": scripts["<!-- program.js -->"],
+    "<!-- page.js -->": scripts["<!-- page.js -->"],
   };
-  for (const [marker, text] of Object.entries(scripts)) parts[marker] = "<script>" + text + "</script>";
   let page = read(join(here, "page.html"));
   for (const [marker, text] of Object.entries(parts)) {
     if (!page.includes(marker)) throw new Error(`page.html lacks ${marker}`);
@@ -78,5 +81,5 @@ export function assemblePage({ program, wasm }) {
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const [out, program, wasm] = process.argv.slice(2);
-  writeFileSync(out, assemblePage({ program: read(program), wasm: readFileSync(wasm) }));
+  writeFileSync(out, await assemblePage({ program: read(program), wasm: readFileSync(wasm) }));
 }

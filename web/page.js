@@ -14,14 +14,10 @@
   const kRows = 25;
   const kColumns = 80;
 
-  const rowBoxes = [];
-  for (let y = 0; y < kRows; ++y) {
-    const row = document.createElement("div");
-    row.className = "row";
-    row.textContent = " ".repeat(kColumns);
-    rowsBox.append(row);
-    rowBoxes.push(row);
-  }
+  // The rows come with the page, holding the program's title as it first
+  // shows it (web/first-screen.mjs): the title is drawn as soon as the page
+  // is parsed, and the program, started after that, finds it there.
+  const rowBoxes = [...rowsBox.children];
 
   // The code page's glyphs, by code, as the program hands them over.
   let glyphs = null;
@@ -51,7 +47,56 @@
       drawn[i + 1] = kPlain;
     }
   }
-  for (let y = 0; y < kRows; ++y) blankRow(y);
+  // The runs of the rows the page came with, and their cells, read once the
+  // program has said which glyph each code is. The rows with anything on
+  // them are the first screen's until the program has drawn them: any it
+  // leaves out by its first wait are blank for it, and are made so.
+  let firstScreenRows = 0;
+  const attributeOf = (run) => {
+    const [, colour, background, blink] = /^f(\d+) b(\d)( k)?$/.exec(run.className) ?? [];
+    return colour === undefined ? -1 : Number(colour) | (Number(background) << 4) | (blink ? 128 : 0);
+  };
+  function readRow(y, codes) {
+    const starts = [];
+    const texts = [];
+    let x = 0;
+    for (const node of rowBoxes[y].childNodes) {
+      const text = node.nodeType === Node.TEXT_NODE ? node : node.firstChild;
+      const attribute = node === text ? kPlain : attributeOf(node);
+      if (text?.nodeType !== Node.TEXT_NODE || attribute < 0) return false;
+      starts.push(x);
+      texts.push(text);
+      for (const glyph of text.data) {
+        const code = codes.get(glyph);
+        if (code === undefined || x === kColumns) return false;
+        drawn[y * kRowBytes + x * 2] = code;
+        drawn[y * kRowBytes + x * 2 + 1] = attribute;
+        ++x;
+      }
+    }
+    if (x !== kColumns) return false;
+    starts.push(kColumns);
+    runStarts[y] = starts;
+    runTexts[y] = texts;
+    return true;
+  }
+  function readFirstScreen() {
+    const codes = new Map();
+    glyphs.forEach((glyph, code) => {
+      if (!codes.has(glyph)) codes.set(glyph, code);
+    });
+    for (let y = 0; y < kRows; ++y) {
+      // A row not as this script draws rows is drawn anew.
+      if (!readRow(y, codes)) blankRow(y);
+      if (rowBoxes[y].textContent !== " ".repeat(kColumns)) firstScreenRows |= 1 << y;
+    }
+  }
+  function settleFirstScreen() {
+    for (let y = 0; y < kRows; ++y) {
+      if (firstScreenRows & (1 << y)) blankRow(y);
+    }
+    firstScreenRows = 0;
+  }
   function runText(mine, from, to) {
     let text = "";
     for (let x = from; x < to; ++x) text += glyphs[drawn[mine + x * 2]];
@@ -178,17 +223,14 @@
   }
 
   // What the program is doing, for whoever drives the page: "waiting" only
-  // while nothing but a key can go on. Told once the page is first drawn
-  // and has its typing's focus (see the end), so that a key sent on being
-  // told goes to the typing.
-  let ready = false;
-  let programState = "starting";
+  // while nothing but a key can go on. The typing has the focus by then (see
+  // the end), so that a key sent on being told goes to it.
   function tellState(state) {
-    programState = state;
-    if (ready && document.body.dataset.program !== state) document.body.dataset.program = state;
+    if (document.body.dataset.program !== state) document.body.dataset.program = state;
   }
 
-  // Input for the program, in the order typed, and its wait.
+  // Input for the program, in the order typed (text, or a key event kept
+  // from before it took keys), and its wait.
   const encoder = new TextEncoder();
   let queued = [];
   let waiting = null;
@@ -256,7 +298,7 @@
 
   // Keyboard only: Shift+Tab, which the program only beeps at, leaves the
   // screen for the controls; Tab and Shift+Tab go round them and back.
-  const controls = () => [...document.querySelectorAll("#status button, #keys button, #help summary")]
+  const controls = () => [...document.querySelectorAll("#status button, #keys button")]
     .filter((element) => element.offsetParent !== null);
   function focusScreen() {
     typing.focus({ preventScroll: true });
@@ -271,6 +313,7 @@
     }
   });
 
+  const kModifiers = ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock", "NumLock"];
   let printScreenDown = false;
   // A bare Shift's press, held back until the next key: at a wait for one
   // key it would answer the wait (a press of Shift alone does), so Shift+Tab
@@ -309,12 +352,13 @@
       if (event.type === "keydown") heldShift = null;  // Shift+Ins: the paste alone
       return;
     }
-    // Before the program takes keys (while it starts) a key that types
-    // types its character.
+    // Before the program takes keys (while it starts) its key-downs wait for
+    // it as they came, to be encoded as it asks (takeInput). A modifier's
+    // own press is no key for it yet.
     if (keyFlags === 0) {
-      if (event.type === "keydown" && [...event.key].length === 1 && !event.ctrlKey && !event.altKey) {
+      if (event.type === "keydown" && !kModifiers.includes(event.key)) {
         event.preventDefault();
-        send(event.key);
+        send(standIn(event));
       }
       return;
     }
@@ -417,6 +461,14 @@
     });
   }
 
+  // The help, shown and hidden by its button.
+  const helpToggle = document.getElementById("help-toggle");
+  helpToggle.addEventListener("click", () => {
+    const open = helpToggle.getAttribute("aria-expanded") !== "true";
+    helpToggle.setAttribute("aria-expanded", String(open));
+    document.getElementById("help-text").hidden = !open;
+  });
+
   // The bell: a short tone and a flash of the frame.
   let audio = null;
   function ring() {
@@ -511,8 +563,12 @@
     // A new life of the program begins on blank rows, as its backend
     // begins: the last screen of the one before goes.
     openScreen(codePoints, flags) {
-      glyphs ??= Array.from(codePoints, (c) => String.fromCodePoint(c));
       keyFlags = flags;
+      if (glyphs === null) {
+        glyphs = Array.from(codePoints, (c) => String.fromCodePoint(c));
+        readFirstScreen();
+        return;
+      }
       for (let y = 0; y < kRows; ++y) {
         for (let i = y * kRowBytes; i < (y + 1) * kRowBytes; i += 2) {
           if (drawn[i] !== 32 || drawn[i + 1] !== kPlain) {
@@ -527,6 +583,7 @@
       for (let y = 0; y < kRows; ++y) {
         if (rows & (1 << y)) drawRow(heap, cells, y);
       }
+      firstScreenRows &= ~rows;
       placeCursor(cursorRow, cursorColumn, cursorShape);
     },
     ring,
@@ -535,10 +592,12 @@
       keyFlags = 0;
     },
     // Into the program's buffer as UTF-8; what does not fit waits for the
-    // next call.
+    // next call. A key kept from before the program took keys is encoded
+    // now.
     takeInput(view) {
       let n = 0;
       while (queued.length && n < view.length) {
+        if (typeof queued[0] !== "string") queued[0] = kittyKeys.encode(queued[0], keyFlags) ?? "";
         const { read, written } = encoder.encodeInto(queued[0], view.subarray(n));
         n += written;
         if (read === queued[0].length) {
@@ -552,6 +611,7 @@
     },
     waitInput(timeoutMs, editing, wake) {
       suspending();
+      settleFirstScreen();
       if (queued.length) return wake();
       // A number at the line editor: a phone offers the digits and the point.
       const mode = editing ? "decimal" : "text";
@@ -572,10 +632,12 @@
     },
     sleep(ms, wake) {
       suspending();
+      settleFirstScreen();
       setTimeout(wake, ms);
     },
     ended(exitStatus, wake) {
       suspending();
+      settleFirstScreen();
       tellState("ended");
       keyFlags = 0;
       restart = wake;
@@ -585,27 +647,16 @@
     },
   };
 
-  // Once the first frame has drawn the title, and the page is laid out:
-  // the fit measured, the typing's focus (which in an unlaid page would lay
-  // it out first), and what the program does told.
-  function afterFirstFrame() {
-    requestAnimationFrame(() => setTimeout(() => {
-      measure();
-      focusScreen();
-      ready = true;
-      tellState(programState);
-    }, 0));
-  }
-  // The WebAssembly is compiled from the top of the page's scripts
-  // (web/early-compile.js); the program starts, and runs to its first wait,
-  // as soon as it is, before the page is first laid out.
+  // This script runs after the page's first frame, which drew the title
+  // (web/page-start.js): the page is laid out, so the fit can be measured and
+  // the typing take the focus, and the program starts. Its WebAssembly has
+  // been compiling since the page's first script.
+  measure();
+  focusScreen();
   startAstavoltrix({
     page,
     instantiateWasm(imports, receive) {
-      programModule.then((module) => {
-        receive(new WebAssembly.Instance(module, imports));
-        afterFirstFrame();
-      });
+      programModule.then((module) => receive(new WebAssembly.Instance(module, imports)));
       return {};
     },
     print: (text) => console.log(text),

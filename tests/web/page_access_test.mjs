@@ -127,8 +127,8 @@ test("the keyboard alone: Shift+Tab to the controls, through every one of them a
   assert.equal(await focused(), "typing");
   await page.keyboard.press("Escape");
   await waitForRowText(page, 22, "R1 =");
-  const controls = await page.evaluate(() => [...document.querySelectorAll("#keys button, #help summary")]
-    .map((e) => e.dataset.key ?? e.tagName.toLowerCase()));
+  const controls = await page.evaluate(() => [...document.querySelectorAll("#keys button")]
+    .map((e) => e.dataset.key ?? e.id));
   await page.keyboard.press("Shift+Tab");
   const visited = [await focused()];
   for (let i = 1; i < controls.length; ++i) {
@@ -143,11 +143,12 @@ test("the keyboard alone: Shift+Tab to the controls, through every one of them a
   await page.keyboard.press("Shift+Tab");
   await page.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "typing");
-  // The help opens from the keyboard, and its summary leads back.
+  // The help opens from the keyboard, and its button leads back.
   await page.keyboard.press("Shift+Tab");
   for (let i = 1; i < controls.length; ++i) await page.keyboard.press("Tab");
   await page.keyboard.press("Enter");
-  assert.equal(await page.evaluate(() => document.getElementById("help").open), true);
+  assert.deepEqual(await page.evaluate(() => [document.getElementById("help-toggle").ariaExpanded,
+                                               document.getElementById("help-text").hidden]), ["true", false]);
   await page.keyboard.press("Tab");
   assert.equal(await focused(), "typing");
   await page.keyboard.type("7");
@@ -167,7 +168,7 @@ test("at a wait for one key Shift+Tab leaves the result where it is; Shift alone
   await page.keyboard.press("Shift+Tab");
   assert.equal(await page.evaluate(() => document.activeElement.dataset.key), "Escape");
   const controls = await page.evaluate(() =>
-    document.querySelectorAll("#keys button, #help summary").length);
+    document.querySelectorAll("#keys button").length);
   for (let i = 0; i < controls; ++i) await page.keyboard.press("Tab");
   assert.equal(await page.evaluate(() => document.activeElement.id), "typing");
   await page.waitForTimeout(300);  // time enough for a key that got through to act
@@ -249,7 +250,7 @@ test("a phone: the grid fills the width, controls for a finger, a keyboard for n
   assert.doesNotMatch(viewportMeta, /user-scalable\s*=\s*(no|0)|maximum-scale/);
   const grid = () => page.evaluate(() => document.getElementById("rows").getBoundingClientRect().width);
   assert.ok((await grid()) >= 375 * 0.95 && (await grid()) <= 375, `${await grid()}`);
-  const small = await page.evaluate(() => [...document.querySelectorAll("button, summary, input, a")]
+  const small = await page.evaluate(() => [...document.querySelectorAll("button, input, a")]
     .filter((e) => e.offsetParent !== null && e.id !== "typing")
     .map((e) => ({ name: e.textContent.trim(), box: e.getBoundingClientRect() }))
     .filter(({ box }) => box.width < 44 || box.height < 44).map(({ name }) => name));
@@ -283,14 +284,19 @@ test("every script of the page runs by its hash: none inline without one, no han
   const scriptSources = policy.split(";").map((d) => d.trim()).find((d) => d.startsWith("script-src")).split(/\s+/);
   assert.ok(!scriptSources.includes("'unsafe-inline'") && !scriptSources.includes("'unsafe-eval'"));
   const hashes = scriptSources.filter((s) => s.startsWith("'sha256-"));
-  const scripts = [...html.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
-  assert.equal([...html.matchAll(/<script\b/g)].length, scripts.length);
-  assert.ok(scripts.length >= 3);
-  for (const text of scripts) {
+  // One script the parser runs; two carried as text, which it runs after
+  // the first frame; the WebAssembly as base 64, which is no script.
+  const blocks = [...html.matchAll(/<script([^>]*)>([\s\S]*?)<\/script>/g)]
+    .map(([, attributes, text]) => ({ type: /type="([^"]*)"/.exec(attributes)?.[1], text }));
+  assert.equal([...html.matchAll(/<script\b/g)].length, blocks.length);
+  assert.deepEqual(blocks.map((b) => b.type), ["application/octet-stream", "text/plain", "text/plain", undefined]);
+  assert.match(blocks[0].text, /^[A-Za-z0-9+/]+=*$/);
+  for (const { text } of blocks.slice(1)) {
     const hash = `'sha256-${createHash("sha256").update(text, "utf8").digest("base64")}'`;
     assert.ok(hashes.includes(hash), `a script of ${text.length} characters has no hash in the policy`);
   }
-  assert.doesNotMatch(html.replace(/<script>[\s\S]*?<\/script>/g, ""), /\son[a-z]+\s*=|javascript:/i);
+  assert.equal(hashes.length, 3);
+  assert.doesNotMatch(html.replace(/<script[^>]*>[\s\S]*?<\/script>/g, ""), /\son[a-z]+\s*=|javascript:/i);
   // The browser holds the page to it: a script put in afterwards does not run.
   const opened = await start();
   await opened.page.evaluate(() => {

@@ -63,9 +63,10 @@ export const fileUrl = (path) => pathToFileURL(path).href;
 // One page of the program, opened fresh: what it asked the network for,
 // what it printed (window.print is replaced by a record of the print view
 // at each call), its bells, what its live region said (each change of its
-// text, in order) and its script errors.
+// text, in order) and its script errors. beforeLoad: a test's own script,
+// run before the page's.
 export async function openPage(browser, url, viewport = { width: 1280, height: 800 }, options = {}) {
-  const { traced, ...contextOptions } = options;
+  const { traced, beforeLoad, ...contextOptions } = options;
   const context = await browser.newContext({ viewport, ...contextOptions });
   const page = await context.newPage();
   const requests = [];
@@ -95,6 +96,7 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
     });
     parsing.observe(document, { childList: true, subtree: true });
   });
+  if (beforeLoad !== undefined) await page.addInitScript(beforeLoad);
   const traceOut = process.env.ASTAVOLTRIX_TRACE_OUT;
   if (traceOut !== undefined || options.traced) await page.addInitScript(kTraceSuspensions);
   await page.goto(url);

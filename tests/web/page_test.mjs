@@ -8,8 +8,12 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
 import {
-  answer, calculate, fileUrl, screen, spokenLog, trimmed,
+  answer, calculate, fileUrl, openPage, screen, spokenLog, trimmed,
   waitForEnd, waitForRow, waitForRowText, waitForText,
 } from "./page_driver.mjs";
 import { pageFixture } from "./page_fixture.mjs";
@@ -65,6 +69,61 @@ test("the title screen opened from disk", async () => {
   const opened = await start(url);
   expectTitleScreen(await screen(opened.page));
   await finish(opened, url);
+});
+
+test("the title comes with the page as the program draws it, and the program's rows win", async () => {
+  // With no script at all the page shows the title, run for run as the
+  // program draws it at its first wait.
+  const noScripts = await fixture.browser.newContext({ javaScriptEnabled: false });
+  const tab = await noScripts.newPage();
+  await tab.goto(fixture.server.url);
+  const asParsed = await tab.innerHTML("#rows");
+  await noScripts.close();
+  const opened = await start();
+  assert.equal(await opened.page.innerHTML("#rows"), asParsed);
+  await finish(opened);
+  // A page come with other rows (a row changed, a blank one written on)
+  // shows the program's once it waits.
+  const rowsAt = asParsed.indexOf('<div class="row">');
+  const lastRow = '<div class="row">' + " ".repeat(80) + "</div>";
+  assert.ok(rowsAt >= 0 && asParsed.endsWith(lastRow));
+  const stale = asParsed.replace("ASTAVOLTRIX", "XXXXXXXXXXX").slice(0, -lastRow.length) +
+    '<div class="row"><span class="f12 b1">stale' + " ".repeat(75) + "</span></div>";
+  const html = readFileSync(pagePath, "utf8");
+  const dir = mkdtempSync(join(tmpdir(), "astavoltrix-page-"));
+  const stalePath = join(dir, "stale.html");
+  writeFileSync(stalePath, html.replace(asParsed, () => stale));
+  try {
+    const url = fileUrl(stalePath);
+    const shown = await start(url);
+    expectTitleScreen(await screen(shown.page));
+    await finish(shown, url);
+  } finally {
+    rmSync(dir, { recursive: true });
+  }
+});
+
+test("keys typed while the program starts wait for it, Enter and the editing keys too", async () => {
+  // The program's WebAssembly held back at its compilation until the keys are in.
+  const holdProgram = () => {
+    const compile = WebAssembly.compile;
+    const held = new Promise((resolve) => { window.releaseProgram = resolve; });
+    WebAssembly.compile = (bytes) => held.then(() => compile.call(WebAssembly, bytes));
+  };
+  const { browser, server } = fixture;
+  const opened = await openPage(browser, server.url, undefined, { beforeLoad: holdProgram });
+  const { page } = opened;
+  await page.waitForFunction(() => document.activeElement?.id === "typing");
+  await page.keyboard.type("123");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Home");
+  await page.keyboard.type("4");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.evaluate(() => document.body.dataset.program), "starting");
+  await page.evaluate(() => window.releaseProgram());
+  await waitForRow(page, 23, "R2 = ");
+  assert.equal(await field(page), "R1 = 42");
+  await finish(opened);
 });
 
 test("a whole cycle to the result, then a bare Shift starts the next", async () => {
