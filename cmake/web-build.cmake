@@ -10,8 +10,9 @@ set(WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 # extended reals' only rounding (of a float's or double's mantissa, in
 # range by construction) never fails; errno would tell it, and the page's
 # figures are checked against x86-64's all the same (platform_results).
-# Every layer for the page is compiled for size (-Oz, after the build
-# type's -O3): the keys are as quick (bench: CPU per key).
+# The layers are compiled for speed (the build type's -O3): for size (-Oz)
+# the page took about a tenth more of the main thread at each key (bench:
+# CPU per key), for a page 6 KiB smaller compressed.
 foreach(entry IN LISTS LAYERS)
   string(REGEX REPLACE ":.*" "" dir "${entry}")
   if(NOT TARGET astavoltrix_${dir})
@@ -20,7 +21,6 @@ foreach(entry IN LISTS LAYERS)
   get_target_property(kind astavoltrix_${dir} TYPE)
   if(NOT kind STREQUAL "INTERFACE_LIBRARY")
     target_compile_definitions(astavoltrix_${dir} PRIVATE BOOST_MATH_ROUNDING_ERROR_POLICY=errno_on_error)
-    target_compile_options(astavoltrix_${dir} PRIVATE -Oz)
   endif()
 endforeach()
 file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
@@ -29,10 +29,9 @@ file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 # only the page's three waits do (src/web/page_link.cpp).
 # Modularized: the page starts the program once its screen is ready, and
 # instantiates the WebAssembly, which it carries inline (so that nothing is
-# fetched, not even a data: address). -Oz: the smallest code, which keeps
-# the keys as quick (bench: CPU per key).
+# fetched, not even a data: address). -O3, as the layers.
 set(PAGE_LINK_OPTIONS
-  -Oz
+  -O3
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=[\"astavoltrix_wait_input\",\"astavoltrix_wait_restart\",\"astavoltrix_sleep\"]"
   -sENVIRONMENT=web
@@ -47,7 +46,6 @@ set(PAGE_LINK_OPTIONS
 # them (tools/asyncify-list makes it from a traced run of the page tests).
 set(ASYNCIFY_LIST ${WEB_DIR}/asyncify-only.txt)
 add_executable(astavoltrix_page ${PAGE_SOURCES})
-target_compile_options(astavoltrix_page PRIVATE -Oz)
 target_link_libraries(astavoltrix_page PRIVATE astavoltrix_core)
 target_link_options(astavoltrix_page PRIVATE ${PAGE_LINK_OPTIONS} -sASYNCIFY_ONLY=@${ASYNCIFY_LIST})
 set_property(TARGET astavoltrix_page APPEND PROPERTY LINK_DEPENDS ${ASYNCIFY_LIST})
@@ -55,7 +53,6 @@ set_property(TARGET astavoltrix_page APPEND PROPERTY LINK_DEPENDS ${ASYNCIFY_LIS
 # The same page with every function instrumented and named: the stack at
 # each suspension says which functions the list must hold.
 add_executable(astavoltrix_page_traced ${PAGE_SOURCES})
-target_compile_options(astavoltrix_page_traced PRIVATE -Oz)
 target_link_libraries(astavoltrix_page_traced PRIVATE astavoltrix_core)
 target_link_options(astavoltrix_page_traced PRIVATE ${PAGE_LINK_OPTIONS} --profiling-funcs)
 

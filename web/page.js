@@ -97,10 +97,14 @@
     }
     firstScreenRows = 0;
   }
+  // A run's text made at once from the glyphs' UTF-16 units (the code page's
+  // are all in the first plane), not a character at a time: no string for
+  // each step, for the collector to take up again at every key.
+  const glyphUnits = new Uint16Array(256);
+  const runUnits = new Uint16Array(kColumns);
   function runText(mine, from, to) {
-    let text = "";
-    for (let x = from; x < to; ++x) text += glyphs[drawn[mine + x * 2]];
-    return text;
+    for (let x = from; x < to; ++x) runUnits[x - from] = glyphUnits[drawn[mine + x * 2]];
+    return String.fromCharCode.apply(null, runUnits.subarray(0, to - from));
   }
   function drawRow(heap, cells, y) {
     const from = cells + y * kRowBytes;
@@ -162,8 +166,8 @@
   // for the one of the cell's colour: the cursor moves and changes colour
   // as text does, which the browser lays out within that row alone, where
   // moving or recolouring an element would have it work out the element's
-  // style again at each key. The typing goes along, where an input method
-  // shows what it composes.
+  // style again at each key (as would an attribute telling its place). The
+  // typing goes along, where an input method shows what it composes.
   // The browser's zoom makes the grid larger than the window (fit, below).
   let zoomed = false;
   const kShapes = ["hidden", "line", "half"];
@@ -176,12 +180,11 @@
     cursorBox.append(run);
     cursorRuns.push(run.firstChild);
   }
-  const shownCursor = { row: 0, column: 0, shape: -1, colour: 0 };
+  const shownCursor = { row: 0, shape: -1, colour: 0 };
+  const cursorTexts = [[], [], []];
+  const cursorText = (column, shape) =>
+    (cursorTexts[shape][column] ??= " ".repeat(column - 1) + kCursorGlyphs[shape]);
   function placeCursor(row, column, shape) {
-    if (row !== shownCursor.row || column !== shownCursor.column) {
-      cursorBox.dataset.place = `${row},${column}`;
-      shownCursor.column = column;
-    }
     if (row !== shownCursor.row) {
       shownCursor.row = row;
       // The cursor's row of text goes by rows of the grid's font, and the
@@ -206,7 +209,7 @@
       cursorRuns[shownCursor.colour].data = "";
       shownCursor.colour = colour;
     }
-    const text = " ".repeat(column - 1) + kCursorGlyphs[shape];
+    const text = cursorText(column, shape);
     if (cursorRuns[colour].data !== text) cursorRuns[colour].data = text;
   }
 
@@ -225,8 +228,18 @@
   // What the program is doing, for whoever drives the page: "waiting" only
   // while nothing but a key can go on. The typing has the focus by then (see
   // the end), so that a key sent on being told goes to it.
+  // Told once the script's turn is over: a key's wake and the program's next
+  // wait within one turn write nothing.
+  let toldState = "starting";
+  let stateDue = false;
   function tellState(state) {
-    if (document.body.dataset.program !== state) document.body.dataset.program = state;
+    toldState = state;
+    if (stateDue) return;
+    stateDue = true;
+    queueMicrotask(() => {
+      stateDue = false;
+      if (document.body.dataset.program !== toldState) document.body.dataset.program = toldState;
+    });
   }
 
   // Input for the program, in the order typed (text, or a key event kept
@@ -565,7 +578,8 @@
     openScreen(codePoints, flags) {
       keyFlags = flags;
       if (glyphs === null) {
-        glyphs = Array.from(codePoints, (c) => String.fromCodePoint(c));
+        glyphs = Array.from(codePoints, (c) => String.fromCodePoint(c <= 0xffff ? c : 0xfffd));
+        glyphs.forEach((glyph, code) => { glyphUnits[code] = glyph.charCodeAt(0); });
         readFirstScreen();
         return;
       }

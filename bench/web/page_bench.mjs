@@ -96,8 +96,11 @@ box.focus();
 `;
 }
 
-// The moment the rows hold the whole title screen, prompt included, as
-// the next frame draws it.
+// The moment the rows hold the whole title screen, prompt included, and
+// the frame that draws them is done: a message posted from the frame's
+// start runs once its style, layout and paint are. (The frame's start
+// alone would leave out the rendering of a page laid out in its frame, and
+// count that of one whose script laid it out before.)
 const kWatchTitle = () => {
   const complete = () => {
     const rows = document.querySelectorAll("#rows .row");
@@ -108,19 +111,33 @@ const kWatchTitle = () => {
     if (window.titleShown !== undefined || !complete()) return;
     observer.disconnect();
     window.titleShown = -1;
-    requestAnimationFrame(() => { window.titleShown = performance.now(); });
+    requestAnimationFrame(() => {
+      const drawn = new MessageChannel();
+      drawn.port1.onmessage = () => { window.titleShown = performance.now(); };
+      drawn.port2.postMessage(null);
+    });
   }).observe(document, { childList: true, subtree: true, characterData: true });
+  // And when the program first waits for a key: the page takes keys before
+  // (they wait for the program), the plain page from its title on.
+  new MutationObserver((records, observer) => {
+    if (document.body?.dataset.program !== "waiting") return;
+    observer.disconnect();
+    window.firstWait = performance.now();
+  }).observe(document, { subtree: true, attributeFilter: ["data-program"] });
 };
 
+// The title's frame drawn, and the program's first wait (the plain page:
+// its title).
 async function firstPaint(url) {
   const context = await browser.newContext({ viewport });
   const tab = await context.newPage();
   await tab.addInitScript(kWatchTitle);
   await tab.goto(url);
-  await tab.waitForFunction(() => window.titleShown > 0, null, { polling: 50 });
-  const shown = await tab.evaluate(() => window.titleShown);
+  await tab.waitForFunction(() => window.titleShown > 0 &&
+    (window.firstWait !== undefined || document.body.dataset.program === undefined), null, { polling: 50 });
+  const [shown, firstWait] = await tab.evaluate(() => [window.titleShown, window.firstWait ?? window.titleShown]);
   await context.close();
-  return shown;
+  return { shown, firstWait };
 }
 
 // A tab at the prompt, ready for keys.
@@ -223,14 +240,16 @@ const referenceUrl = fileUrl(referencePath);
   console.log("the plain page shows the page's 25 rows");
 }
 
-const figures = { paint: {}, cpu: {}, latency: {}, idle: {} };
+const figures = { paint: {}, firstWait: {}, cpu: {}, latency: {}, idle: {} };
 for (const f of Object.values(figures)) Object.assign(f, { page: [], reference: [] });
 for (let run = 0; run < kRuns; ++run) {
   // Alternating, so that whatever else the machine does falls on both.
   const order = run % 2 === 0 ? ["page", "reference"] : ["reference", "page"];
   for (const which of order) {
     const url = which === "page" ? pageUrl : referenceUrl;
-    figures.paint[which].push(await firstPaint(url));
+    const { shown, firstWait } = await firstPaint(url);
+    figures.paint[which].push(shown);
+    figures.firstWait[which].push(firstWait);
     if (run < kKeyRuns) {
       figures.cpu[which].push(await keyCpu(url));
       figures.latency[which].push(await keyLatency(url));
@@ -247,10 +266,13 @@ for (const [name, f] of Object.entries(figures)) {
 
 const m = (f) => ({ page: median(f.page), reference: median(f.reference) });
 const paint = m(figures.paint);
+const firstWait = m(figures.firstWait);
 const cpu = m(figures.cpu);
 const latency = m(figures.latency);
 const idle = m(figures.idle);
 const ratio = (x) => `${(x.page / x.reference).toFixed(2)} x`;
+console.log(`the program's first wait for a key: ${ms(firstWait.page)} (${spread(figures.firstWait.page)}; ` +
+            `${ratio(firstWait)} the plain page's title, ${ms(firstWait.reference)})`);
 row("Web page size (gzip as served)", `${kib(page.length)}, gzip ${kib(gz(page))}`,
     `native program ${kib(native.length)} (gzip ${kib(gz(native))})`, "<= 128 KiB gzip",
     gz(page) <= 128 * 1024);

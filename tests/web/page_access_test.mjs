@@ -32,7 +32,7 @@ const typingAndCursorRows = (page) => page.evaluate(() => {
     const box = row.getBoundingClientRect();
     return top >= box.top - 0.5 && top < box.bottom - 0.5;
   }) + 1;
-  return { typingRow, cursorRow: Number(document.getElementById("cursor").dataset.place.split(",")[0]) };
+  return { typingRow, cursorRow: window.cursorAsDrawn().row };
 });
 async function assertTypingOnCursorRow(page) {
   const { typingRow, cursorRow } = await typingAndCursorRows(page);

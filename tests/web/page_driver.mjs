@@ -77,6 +77,18 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
     if (message.type() === "error") errors.push(message.text());
   });
   await page.addInitScript(() => {
+    // The cursor where it is drawn: the row its box lies on, the column of
+    // its glyph (the last of its text, which the spaces before it place).
+    window.cursorAsDrawn = () => {
+      const cursor = document.getElementById("cursor");
+      const text = [...cursor.children].map((run) => run.textContent).find((t) => t !== "") ?? "";
+      const top = cursor.getBoundingClientRect().top;
+      const row = [...document.querySelectorAll("#rows .row")].findIndex((line) => {
+        const box = line.getBoundingClientRect();
+        return top >= box.top - 0.5 && top < box.bottom - 0.5;
+      }) + 1;
+      return { row, column: [...text].length };
+    };
     window.printed = [];
     window.print = () => window.printed.push(document.getElementById("print-view").textContent);
     window.bells = 0;
@@ -157,13 +169,13 @@ const kCellScript = () => {
   }
   const cursor = document.getElementById("cursor");
   const visible = !cursor.hidden && getComputedStyle(cursor).display !== "none";
-  const [cursorRow, cursorColumn] = (cursor.dataset.place ?? "0,0").split(",").map(Number);
+  const place = visible ? window.cursorAsDrawn() : { row: 0, column: 0 };
   return {
     cols: Math.max(...rows.map((r) => [...r.text].length)),
     rows,
     cursor: {
-      row: cursorRow,
-      column: cursorColumn,
+      row: place.row,
+      column: place.column,
       visible,
       shape: visible ? cursor.dataset.shape : null,
     },
