@@ -160,38 +160,53 @@
   }
 
   // The cursor over its cell, in the cell's character colour, as the PC
-  // draws it: its lowest eighth (overwrite) or lower half (insert), here
-  // the code page's own block glyphs in a row of text laid over the row it
-  // is on. That row holds a run for each of the sixteen colours, empty but
-  // for the one of the cell's colour: the cursor moves and changes colour
-  // as text does, which the browser lays out within that row alone, where
-  // moving or recolouring an element would have it work out the element's
-  // style again at each key (as would an attribute telling its place). The
-  // typing goes along, where an input method shows what it composes.
+  // draws it: its lowest eighth (overwrite) or lower half (insert). It is
+  // painted on a canvas of one row laid over the row it is on, so that a key
+  // moves it with two calls on the canvas and gives the browser no text to
+  // lay out or style to work out again (as text, the cursor had its row laid
+  // out again at each key; as an element moved, its style). The typing goes
+  // along, where an input method shows what it composes.
   // The browser's zoom makes the grid larger than the window (fit, below).
   let zoomed = false;
   const kShapes = ["hidden", "line", "half"];
-  const kCursorGlyphs = ["", "\u2581", "\u2584"];
-  const cursorRuns = [];
-  for (let colour = 0; colour < 16; ++colour) {
-    const run = document.createElement("span");
-    run.className = `f${colour}`;
-    run.append(document.createTextNode(""));
-    cursorBox.append(run);
-    cursorRuns.push(run.firstChild);
+  const kCursorHeights = [0, 1 / 8, 1 / 2];
+  const cursorPaint = cursorBox.getContext("2d");
+  // The sixteen character colours as the style sheet gives them (.f0-.f15).
+  const palette = [];
+  const shownCursor = { row: 0, column: 0, shape: 0, colour: 0, painted: null };
+  function paintCursor() {
+    if (shownCursor.painted !== null) cursorPaint.clearRect(...shownCursor.painted);
+    shownCursor.painted = null;
+    const { width, height } = cursorBox;
+    if (shownCursor.shape === 0 || width === 0 || palette.length === 0) return;
+    const cell = width / kColumns;
+    const left = Math.round((shownCursor.column - 1) * cell);
+    const top = Math.round(height * (1 - kCursorHeights[shownCursor.shape]));
+    const place = [left, top, Math.round(shownCursor.column * cell) - left, height - top];
+    cursorPaint.fillStyle = palette[shownCursor.colour];
+    cursorPaint.fillRect(...place);
+    shownCursor.painted = place;
   }
-  const shownCursor = { row: 0, shape: -1, colour: 0 };
-  const cursorTexts = [[], [], []];
-  const cursorText = (column, shape) =>
-    (cursorTexts[shape][column] ??= " ".repeat(column - 1) + kCursorGlyphs[shape]);
+  // The canvas's pixels, one to each of the device's under a row of cells.
+  function sizeCursor() {
+    const row = rowBoxes[0].getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.round(row.width * ratio);
+    const height = Math.round(row.height * ratio);
+    if (cursorBox.width === width && cursorBox.height === height) return;
+    cursorBox.width = width;
+    cursorBox.height = height;
+    shownCursor.painted = null;
+    paintCursor();
+  }
   function placeCursor(row, column, shape) {
     if (row !== shownCursor.row) {
       shownCursor.row = row;
-      // The cursor's row of text goes by rows of the grid's font, and the
-      // typing's own box with it, enough for an input method's window:
-      // moving a focused input costs the browser more. The typing keeps a
-      // font of its own (a phone zooms in on a focused input with one under
-      // 16px), so its row is measured in the grid's font.
+      // The cursor's row goes by rows of the grid's font, and the typing's
+      // own box with it, enough for an input method's window: moving a
+      // focused input costs the browser more. The typing keeps a font of
+      // its own (a phone zooms in on a focused input with one under 16px),
+      // so its row is measured in the grid's font.
       cursorBox.style.translate = `0 ${(row - 1) * 1.2}em`;
       typing.style.translate = `0 calc(${(row - 1) * 1.2} * var(--grid-font))`;
       // Zoomed in, the grid is larger than the window: the page scrolls to
@@ -199,18 +214,13 @@
       if (zoomed) typing.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
     if (shape !== shownCursor.shape) {
-      shownCursor.shape = shape;
       cursorBox.dataset.shape = kShapes[shape];
       cursorBox.hidden = shape === 0;
     }
-    if (shape === 0) return;
-    const colour = drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
-    if (colour !== shownCursor.colour) {
-      cursorRuns[shownCursor.colour].data = "";
-      shownCursor.colour = colour;
-    }
-    const text = cursorText(column, shape);
-    if (cursorRuns[colour].data !== text) cursorRuns[colour].data = text;
+    const colour = shape === 0 ? shownCursor.colour : drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
+    if (column === shownCursor.column && shape === shownCursor.shape && colour === shownCursor.colour) return;
+    Object.assign(shownCursor, { column, shape, colour });
+    paintCursor();
   }
 
   // What a screen reader is told: the program's news at each wait, once.
@@ -550,11 +560,19 @@
       screenBox.style.fontSize = `${fontSize}px`;
       screenBox.style.setProperty("--grid-font", `${fontSize}px`);
     }
+    sizeCursor();
     if (zoomed) typing.scrollIntoView({ block: "nearest", inline: "nearest" });
   }
   function measure() {
     const size = parseFloat(getComputedStyle(screenBox).fontSize);
     advance = rowsBox.getBoundingClientRect().width / kColumns / size;
+    const probe = document.createElement("span");
+    rowsBox.append(probe);
+    for (let colour = 0; colour < 16; ++colour) {
+      probe.className = `f${colour}`;
+      palette[colour] = getComputedStyle(probe).color;
+    }
+    probe.remove();
     fit();
   }
   window.addEventListener("resize", fit);

@@ -77,17 +77,25 @@ export async function openPage(browser, url, viewport = { width: 1280, height: 8
     if (message.type() === "error") errors.push(message.text());
   });
   await page.addInitScript(() => {
-    // The cursor where it is drawn: the row its box lies on, the column of
-    // its glyph (the last of its text, which the spaces before it place).
+    // The cursor where it is drawn: the row its canvas lies on, the column
+    // of the cell painted on it, and how high its mark is (the lower eighth
+    // of the cell, or its lower half).
     window.cursorAsDrawn = () => {
       const cursor = document.getElementById("cursor");
-      const text = [...cursor.children].map((run) => run.textContent).find((t) => t !== "") ?? "";
+      const { width, height } = cursor;
+      const pixels = cursor.getContext("2d").getImageData(0, 0, width, height).data;
+      const painted = (x, y) => pixels[(y * width + x) * 4 + 3] !== 0;
+      let x = 0;
+      while (x < width && !painted(x, height - 1)) ++x;
+      let y = height - 1;
+      while (y > 0 && x < width && painted(x, y - 1)) --y;
+      const column = x < width ? Math.floor((x + 0.5) / (width / 80)) + 1 : 0;
       const top = cursor.getBoundingClientRect().top;
       const row = [...document.querySelectorAll("#rows .row")].findIndex((line) => {
         const box = line.getBoundingClientRect();
         return top >= box.top - 0.5 && top < box.bottom - 0.5;
       }) + 1;
-      return { row, column: [...text].length };
+      return { row, column, height: (height - y) / height };
     };
     window.printed = [];
     window.print = () => window.printed.push(document.getElementById("print-view").textContent);
@@ -169,7 +177,7 @@ const kCellScript = () => {
   }
   const cursor = document.getElementById("cursor");
   const visible = !cursor.hidden && getComputedStyle(cursor).display !== "none";
-  const place = visible ? window.cursorAsDrawn() : { row: 0, column: 0 };
+  const place = visible ? window.cursorAsDrawn() : { row: 0, column: 0, height: 0 };
   return {
     cols: Math.max(...rows.map((r) => [...r.text].length)),
     rows,
@@ -177,7 +185,8 @@ const kCellScript = () => {
       row: place.row,
       column: place.column,
       visible,
-      shape: visible ? cursor.dataset.shape : null,
+      // As drawn: a thin line (overwrite), or half the cell (insert).
+      shape: !visible ? null : place.height < 0.25 ? "line" : place.height > 0.4 && place.height < 0.6 ? "half" : "?",
     },
   };
 };

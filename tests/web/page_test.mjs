@@ -148,9 +148,10 @@ test("a whole cycle to the result, then a bare Shift starts the next", async () 
 
 test("the editing keys as the browser gives them", async () => {
   const cases = [
-    { name: "Home, Del", keys: ["12345", "Home", "Delete"], line: "2345" },
+    { name: "Home, Del", keys: ["12345", "Home", "Delete"], line: "2345", cursor: { column: 6, shape: "line" } },
     { name: "Left, Backspace", keys: ["12345", "ArrowLeft", "ArrowLeft", "Backspace"], line: "1245" },
-    { name: "Ins, then typing inserts", keys: ["125", "ArrowLeft", "Insert", "4"], line: "1245" },
+    { name: "Ins, then typing inserts", keys: ["125", "ArrowLeft", "Insert", "4"], line: "1245",
+      cursor: { column: 9, shape: "half" } },
     { name: "Ctrl+Left, Del", keys: ["ab cd", "Control+ArrowLeft", "Delete"], line: "ab d" },
     { name: "Home, Right, Ctrl+End", keys: ["123", "Home", "ArrowRight", "Control+End"], line: "1" },
     { name: "Right at the end adds a blank", keys: ["1", "ArrowRight", "2"], line: "1 2" },
@@ -172,7 +173,12 @@ test("the editing keys as the browser gives them", async () => {
       }
     }
     await waitForRow(page, 22, "R1 = " + c.line);
-    assert.equal(await field(page), "R1 = " + c.line, c.name);
+    const shown = await screen(page);
+    assert.equal(row(shown, 22), "R1 = " + c.line, c.name);
+    if (c.cursor) {
+      assert.deepEqual({ row: shown.cursor.row, column: shown.cursor.column, shape: shown.cursor.shape },
+                       { row: 22, ...c.cursor }, c.name);
+    }
     await page.keyboard.press("Control+u");  // clears the field for the next case
     await waitForRowText(page, 22, "R1 =");
   }
