@@ -16,7 +16,7 @@ import { fileUrl, launchBrowser } from "../../tests/web/page_driver.mjs";
 
 const [pagePath, nativePath, wasmPath, workDir] = process.argv.slice(2);
 const kRuns = Number(process.env.RUNS ?? 9);       // navigations of each page
-const kKeyRuns = Number(process.env.KEY_RUNS ?? 3);  // key runs of each page
+const kKeyRuns = Number(process.env.KEY_RUNS ?? 5);  // key runs of each page
 const kKeys = Number(process.env.KEYS ?? 200);     // typed at the prompt, alternately "1" and Backspace
 const kIdleSeconds = 3;
 
