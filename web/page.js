@@ -217,7 +217,8 @@
       cursorBox.dataset.shape = kShapes[shape];
       cursorBox.hidden = shape === 0;
     }
-    const colour = shape === 0 ? shownCursor.colour : drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
+    const cell = ((row - 1) * kColumns + column - 1) * 2;
+    const colour = shape === 0 ? shownCursor.colour : drawn[cell + 1] & 15;
     if (column === shownCursor.column && shape === shownCursor.shape && colour === shownCursor.colour) return;
     Object.assign(shownCursor, { column, shape, colour });
     paintCursor();
@@ -237,19 +238,19 @@
 
   // What the program is doing, for whoever drives the page: "waiting" only
   // while nothing but a key can go on. The typing has the focus by then (see
-  // the end), so that a key sent on being told goes to it.
-  // Told once the script's turn is over: a key's wake and the program's next
-  // wait within one turn write nothing.
+  // the end), so that a key sent on being told goes to it. Written once the
+  // script's turn is over: a key's wake and the program's next wait within
+  // one turn write nothing.
   let toldState = "starting";
   let stateDue = false;
+  function writeState() {
+    stateDue = false;
+    if (document.body.dataset.program !== toldState) document.body.dataset.program = toldState;
+  }
   function tellState(state) {
     toldState = state;
-    if (stateDue) return;
+    if (!stateDue) queueMicrotask(writeState);
     stateDue = true;
-    queueMicrotask(() => {
-      stateDue = false;
-      if (document.body.dataset.program !== toldState) document.body.dataset.program = toldState;
-    });
   }
 
   // Input for the program, in the order typed (text, or a key event kept
@@ -567,7 +568,7 @@
     const size = parseFloat(getComputedStyle(screenBox).fontSize);
     advance = rowsBox.getBoundingClientRect().width / kColumns / size;
     const probe = document.createElement("span");
-    rowsBox.append(probe);
+    screenBox.append(probe);
     for (let colour = 0; colour < 16; ++colour) {
       probe.className = `f${colour}`;
       palette[colour] = getComputedStyle(probe).color;

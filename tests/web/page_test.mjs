@@ -78,6 +78,7 @@ test("the title comes with the page as the program draws it, and the program's r
   const tab = await noScripts.newPage();
   await tab.goto(fixture.server.url);
   const asParsed = await tab.innerHTML("#rows");
+  assert.match(await tab.innerText("body"), /turned off/);
   await noScripts.close();
   const opened = await start();
   assert.equal(await opened.page.innerHTML("#rows"), asParsed);
