@@ -221,6 +221,9 @@ test("zoom, find and print are the browser's; at 200 % a cell is twice as large 
   await page.keyboard.press("Enter");
   await waitForRowText(page, 23, "R2 =");
   assert.ok(await typedRowInView());
+  // The cursor drawn anew for the device's pixels, on its cell.
+  const { cursor } = await screen(page);
+  assert.deepEqual(cursor, { row: 23, column: 6, visible: true, shape: "line" });
   await cdp.send("Emulation.clearDeviceMetricsOverride");
   await finish(opened);
 });
