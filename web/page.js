@@ -485,12 +485,15 @@
     });
   }
 
-  // The help, shown and hidden by its button.
+  // The help, shown and hidden by its button; shown, it is scrolled into
+  // view (it opens below the screen, which fills the window).
   const helpToggle = document.getElementById("help-toggle");
+  const helpText = document.getElementById("help-text");
   helpToggle.addEventListener("click", () => {
     const open = helpToggle.getAttribute("aria-expanded") !== "true";
     helpToggle.setAttribute("aria-expanded", String(open));
-    document.getElementById("help-text").hidden = !open;
+    helpText.hidden = !open;
+    if (open) helpText.scrollIntoView({ block: "nearest" });
   });
 
   // The bell: a short tone and a flash of the frame.

@@ -149,6 +149,7 @@ test("the keyboard alone: Shift+Tab to the controls, through every one of them a
   await page.keyboard.press("Enter");
   assert.deepEqual(await page.evaluate(() => [document.getElementById("help-toggle").ariaExpanded,
                                                document.getElementById("help-text").hidden]), ["true", false]);
+  assert.ok(await page.evaluate(() => document.getElementById("help-text").getBoundingClientRect().bottom <= innerHeight));
   await page.keyboard.press("Tab");
   assert.equal(await focused(), "typing");
   await page.keyboard.type("7");
