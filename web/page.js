@@ -627,10 +627,12 @@
     closeScreen() {
       keyFlags = 0;
     },
-    // Into the program's buffer as UTF-8; what does not fit waits for the
-    // next call. A key kept from before the program took keys is encoded
-    // now.
-    takeInput(view) {
+    // Into the program's buffer (capacity bytes at buffer in its memory,
+    // heap) as UTF-8; what does not fit waits for the next call. A key kept
+    // from before the program took keys is encoded now.
+    takeInput(heap, buffer, capacity) {
+      if (queued.length === 0) return 0;
+      const view = heap.subarray(buffer, buffer + capacity);
       let n = 0;
       while (queued.length && n < view.length) {
         if (typeof queued[0] !== "string") queued[0] = kittyKeys.encode(queued[0], keyFlags) ?? "";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "vt/clock.h"
 #include "vt/cp437.h"
 #include "vt/kitty_keyboard.h"
 #include "web/page_link.h"
@@ -199,9 +198,9 @@ console::KeysRead PageBackend::Pump(int timeout_ms) {
     TellNews(*screen_);
   }
   field_.reset();
-  const Micros until = timeout_ms < 0 ? -1 : vt::NowMicros() + Micros{timeout_ms} * 1000;
+  const Micros until = timeout_ms < 0 ? -1 : PageClockMicros() + Micros{timeout_ms} * 1000;
   for (;;) {
-    const Micros now = vt::NowMicros();
+    const Micros now = PageClockMicros();
     keys_.Feed(TakeInput(), now, keys);
     keys_.Settle(now, keys);
     if (!keys.key_downs.empty()) break;

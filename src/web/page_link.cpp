@@ -28,7 +28,7 @@ EM_JS(void, astavoltrix_announce, (const char* text, std::size_t length), {
 EM_JS(void, astavoltrix_close_screen, (), { Module.page.closeScreen(); });
 
 EM_JS(std::size_t, astavoltrix_take_input, (char* buffer, std::size_t capacity), {
-  return Module.page.takeInput(HEAPU8.subarray(buffer, buffer + capacity));
+  return Module.page.takeInput(HEAPU8, buffer, capacity);
 });
 
 EM_JS(void, astavoltrix_wait_input, (int timeout_ms, int editing), {
@@ -78,6 +78,10 @@ std::string TakeInput() {
     input.append(buffer, n);
     if (n < sizeof buffer) return input;
   }
+}
+
+std::int64_t PageClockMicros() noexcept {
+  return static_cast<std::int64_t>(emscripten_get_now() * 1000.0);
 }
 
 void WaitForInput(int timeout_ms, bool editing) {

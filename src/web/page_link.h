@@ -40,6 +40,10 @@ void CloseScreen();
 // What the page has queued for the program (the kitty protocol's key
 // sequences, pasted and typed text), without waiting.
 std::string TakeInput();
+// The page's clock, in microseconds: the browser's own, read without the
+// C library's clock between (which costs a few calls out to the script and
+// back at each read).
+std::int64_t PageClockMicros() noexcept;
 // Suspends the program until the page has input for it, or timeout_ms has
 // passed (negative: without limit). The browser runs meanwhile: nothing
 // spins. editing: the line editor waits (a phone's keyboard may offer the
