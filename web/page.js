@@ -29,7 +29,7 @@
   // has the rows' own (light grey on black, most of the screen). Bits 0-3
   // are the character's colour, 4-6 the background's, 7 blink. The cells
   // each row shows are kept: where a row keeps its attributes (an echo in a
-  // field) only the text of the runs with a changed cell changes.
+  // field) only the changed cells' text changes, in the runs that hold them.
   const kPlain = 7;
   const runClass = (attribute) =>
     `f${attribute & 15} b${(attribute >> 4) & 7}` + (attribute & 128 ? " k" : "");
@@ -131,8 +131,11 @@
     if (sameRuns) {
       for (let i = 0; i < texts.length; ++i) {
         if (starts[i + 1] <= first || starts[i] > last) continue;
-        const text = runText(mine, starts[i], starts[i + 1]);
-        if (texts[i].data !== text) texts[i].data = text;
+        // Only the changed cells' text: the browser shapes again what
+        // changed, not the whole run.
+        const from = Math.max(first, starts[i]);
+        const to = Math.min(last + 1, starts[i + 1]);
+        texts[i].replaceData(from - starts[i], to - from, runText(mine, from, to));
       }
       return;
     }
