@@ -171,7 +171,6 @@
   // along, where an input method shows what it composes.
   // The browser's zoom makes the grid larger than the window (fit, below).
   let zoomed = false;
-  const kShapes = ["hidden", "line", "half"];
   const kCursorHeights = [0, 1 / 8, 1 / 2];
   const cursorPaint = cursorBox.getContext("2d");
   // The sixteen character colours as the style sheet gives them (.f0-.f15).
@@ -216,12 +215,8 @@
       // keep the row being typed on in view, as it would for an input.
       if (zoomed) typing.scrollIntoView({ block: "nearest", inline: "nearest" });
     }
-    if (shape !== shownCursor.shape) {
-      cursorBox.dataset.shape = kShapes[shape];
-      cursorBox.hidden = shape === 0;
-    }
-    const cell = ((row - 1) * kColumns + column - 1) * 2;
-    const colour = shape === 0 ? shownCursor.colour : drawn[cell + 1] & 15;
+    if (shape !== shownCursor.shape) cursorBox.hidden = shape === 0;
+    const colour = shape === 0 ? shownCursor.colour : drawn[((row - 1) * kColumns + column - 1) * 2 + 1] & 15;
     if (column === shownCursor.column && shape === shownCursor.shape && colour === shownCursor.colour) return;
     Object.assign(shownCursor, { column, shape, colour });
     paintCursor();
